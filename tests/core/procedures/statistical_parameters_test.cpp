@@ -20,6 +20,7 @@
 #include "core/output/table_layout.h"
 #include "core/procedures/families.h"
 #include "core/stats/text_helpers.h"
+#include "tests/support/class_divisions.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/temp_dir_test.h"
 
@@ -103,7 +104,10 @@ class StatisticalParametersTest : public test::TempDirTest {
   // The plain text of a grid cell (row and column as the table counts them).
   std::string cell(int table, int row, int col) const {
     const FetchedTable t = tables.FetchTable(table);
-    return TrimBlanks(PlainTextField(t.grid.cell(row, col), 40), 0);
+    const int width = col <= static_cast<int>(t.grid.colWidths.size())
+                          ? t.grid.colWidths[static_cast<std::size_t>(col - 1)]
+                          : 40;
+    return TrimBlanks(PlainTextField(t.grid.cell(row, col), width), 0);
   }
   std::vector<std::string> lines(int table) const { return tables.FetchTable(table).lines; }
   bool hasTable(int n) const { return tables.table(n) != nullptr; }
@@ -223,6 +227,197 @@ TEST_F(StatisticalParametersTest, OverlappingGroupsSuppressTheTests) {
   EXPECT_EQ(tables.FetchTable(1).header.Note, "Gruppenüberschneidung"_w);
   EXPECT_FALSE(hasTable(8));
   EXPECT_EQ(cell(1, 3, 6), "9");  // group 4 holds groups 1 and 2
+}
+
+TEST_F(StatisticalParametersTest, CellsWithFewerThanFourValuesStayOutOfTheTests) {
+  // Sizes 4 and 4 are tested; 5 and 3 give no test table.
+  writeRows({{"1", "1"}, {"2", "1"}, {"3", "1"}, {"4", "1"}, {"5", "2"}, {"6", "2"}, {"7", "2"}, {"8", "2"}});
+  ASSERT_TRUE(analyse(11, {{kVariableBox1, {"X"}}, {kGroupBox1, {"1", "2"}}}));
+  ASSERT_TRUE(hasTable(8));
+  EXPECT_EQ(lines(8).size(), 1u);
+  writeRows({{"1", "1"}, {"2", "1"}, {"3", "1"}, {"4", "1"}, {"5", "1"}, {"6", "2"}, {"7", "2"}, {"8", "2"}});
+  ASSERT_TRUE(analyse(11, {{kVariableBox1, {"X"}}, {kGroupBox1, {"1", "2"}}}));
+  EXPECT_FALSE(hasTable(8));
+}
+
+// X, Y, Z of six records; Y - X = 2 3 0 3 1 3.
+std::vector<Row> RelatedRows() {
+  const char* x[] = {"10", "12", "9", "14", "11", "13"};
+  const char* y[] = {"12", "15", "9", "17", "12", "16"};
+  const char* z[] = {"15", "14", "12", "18", "15", "17"};
+  std::vector<Row> rows;
+  for (int i = 0; i < 6; ++i) rows.push_back({x[i], "1", y[i], z[i]});
+  return rows;
+}
+
+TEST_F(StatisticalParametersTest, TwoRelatedVariablesShowTheirDifferencesAndThePairedTests) {
+  writeRows(RelatedRows());
+  ASSERT_TRUE(analyse(13, {{kVariableBox1, {"X", "Y"}}, {kGroupBox1, {"1"}}}));
+  // The third row holds B - A: mean 2, SD sqrt(8/5) = 1.26.
+  EXPECT_EQ(cell(1, 4, 1), "C:         B-A");
+  EXPECT_EQ(cell(1, 4, 2), "2.00");
+  EXPECT_EQ(cell(1, 4, 3), "1.26");
+  // Sign-rank: one zero left out, no negative difference, so TG = 0; exact one-sided p = 1/32.
+  std::vector<std::string> test = lines(8);
+  ASSERT_EQ(test.size(), 1u);
+  EXPECT_TRUE(StartsWith(test[0], "Vorzeichen-Rangtest: TG = 0.000")) << test[0];
+  EXPECT_NE(test[0].find("p = 0.0312"), std::string::npos) << test[0];
+  EXPECT_NE(test[0].find("(N eff.: 5)"), std::string::npos) << test[0];
+  // Paired t: |2| sqrt(6) / 1.265 = 3.873 with 5 d.f., one-sided p 0.0059 (numerical integration).
+  setMethod(0, 1);
+  ASSERT_TRUE(analyse(13, {{kVariableBox1, {"X", "Y"}}, {kGroupBox1, {"1"}}}));
+  test = lines(8);
+  ASSERT_EQ(test.size(), 1u);
+  EXPECT_TRUE(StartsWith(test[0], "t-Test verb. Stichproben: TG = 3.873")) << test[0];
+  EXPECT_NE(test[0].find("p = 0.0059"), std::string::npos) << test[0];
+  EXPECT_NE(test[0].find("(5 d.f.)"), std::string::npos) << test[0];
+  // One variable: the mean against 0, t = 11.5 sqrt(6) / 1.871 = 15.057.
+  ASSERT_TRUE(analyse(13, {{kVariableBox1, {"X"}}, {kGroupBox1, {"1"}}}));
+  ASSERT_EQ(lines(8).size(), 1u);
+  EXPECT_TRUE(StartsWith(lines(8)[0], "Test auf Mittelwert 0: TG = 15.057")) << lines(8)[0];
+}
+
+TEST_F(StatisticalParametersTest, ThreeRelatedVariablesByFriedmanOrTheTwoWayAnalysis) {
+  writeRows(RelatedRows());
+  ASSERT_TRUE(analyse(13, {{kVariableBox1, {"X", "Y", "Z"}}, {kGroupBox1, {"1"}}}));
+  // Rank sums 6.5, 12.5, 17 over 6 records: TG = 9.25, corrected to 0.4 TG + 5.6 = 9.3 (k = 3,
+  // n <= 9), p = exp(-9.3 / 2) = 0.0096.
+  std::vector<std::string> test = lines(8);
+  ASSERT_FALSE(test.empty());
+  EXPECT_TRUE(StartsWith(test[0], "Friedman-Test: TG = 9.250")) << test[0];
+  EXPECT_NE(test[0].find("p = 0.0096"), std::string::npos) << test[0];
+  ASSERT_TRUE(hasTable(9));
+  EXPECT_EQ(tables.FetchTable(9).header.LeftTitle[2], "Paarweise Vergleiche: VZ-Rang-Test");
+
+  setMethod(0, 1);
+  ASSERT_TRUE(analyse(13, {{kVariableBox1, {"X", "Y", "Z"}}, {kGroupBox1, {"1"}}}));
+  // SSvar 45.44, SSres 9.99 over 10 d.f.: F = 22.75, p 0.00019; pairwise paired t (one-sided):
+  // X-Z p 0.00017 and X-Y p 0.0059 below 0.01, Y-Z p 0.027 below 0.05.
+  test = lines(8);
+  ASSERT_FALSE(test.empty());
+  EXPECT_TRUE(StartsWith(test[0], "Doppelte Varianzanalyse: TG = 22.750")) << test[0];
+  EXPECT_NE(test[0].find("p = 0.0002"), std::string::npos) << test[0];
+  EXPECT_NE(test[0].find("(2, 10 d.f.)"), std::string::npos) << test[0];
+  ASSERT_TRUE(hasTable(9));
+  EXPECT_EQ(cell(9, 2, 4), "x");
+  EXPECT_EQ(cell(9, 2, 3), "x");
+  EXPECT_EQ(cell(9, 3, 4), "+");
+  EXPECT_EQ(tables.FetchTable(9).header.LeftTitle[2], "Paarweise Vergleiche: t-Test");
+}
+
+TEST_F(StatisticalParametersTest, MoreThan250CompleteRecordsFallBackToTheParametricTests) {
+  std::vector<Row> rows;
+  for (int i = 0; i < 251; ++i)
+    rows.push_back({std::to_string(i % 17), "1", std::to_string((i * 7) % 19), std::to_string((i * 5) % 23)});
+  writeRows(rows);
+  ASSERT_TRUE(analyse(13, {{kVariableBox1, {"X", "Y", "Z"}}, {kGroupBox1, {"1"}}}));
+  ASSERT_FALSE(lines(8).empty());
+  EXPECT_TRUE(StartsWith(lines(8)[0], "Doppelte Varianzanalyse")) << lines(8)[0];
+  rows.pop_back();
+  writeRows(rows);
+  ASSERT_TRUE(analyse(13, {{kVariableBox1, {"X", "Y", "Z"}}, {kGroupBox1, {"1"}}}));
+  EXPECT_TRUE(StartsWith(lines(8)[0], "Friedman-Test")) << lines(8)[0];
+}
+
+TEST_F(StatisticalParametersTest, TwoGroupsSeveralVariablesTestEachVariable) {
+  std::vector<Row> rows = ThreeGroups();
+  rows.resize(9);
+  // Y only in group 1 (four values), so the second variable is left out.
+  for (int i = 0; i < 4; ++i) rows[static_cast<std::size_t>(i)].y = std::to_string(i);
+  writeRows(rows);
+  ASSERT_TRUE(analyse(19, {{kVariableBox1, {"X", "Y"}}, {kGroupBox1, {"1", "2"}}}));
+  EXPECT_EQ(cell(1, 2, 1), "A:         X A");
+  EXPECT_EQ(cell(1, 3, 1), "B:         X B");
+  EXPECT_EQ(cell(1, 5, 6), "0");  // Y in group 2
+  const std::vector<std::string> test = lines(8);
+  ASSERT_EQ(test.size(), 3u);
+  EXPECT_TRUE(StartsWith(test[0], "A-B: Wilcoxon-Test: TG = 13.000")) << test[0];
+  EXPECT_EQ(test[2], " Stichproben mit N<4 nicht im Test");
+}
+
+TEST_F(StatisticalParametersTest, TheClassesOfASecondVariableAreTheCells) {
+  // Y by the boundaries 5 and 10: classes <= 5, <= 10, > 10.
+  params.putClassDivision(20, test::numericDivision({5, 10}));
+  writeRows({{"1", "1", "3"},
+             {"2", "1", "5"},
+             {"3", "1", "7"},
+             {"4", "1", "12"},
+             {"5", "1", "20"},
+             {"6", "1", ""}});
+  ASSERT_TRUE(analyse(
+      12, {{kVariableBox1, {"X"}}, {kVariableBox2, {"Y"}}, {kClassBox2, {"20"}}, {kGroupBox1, {"1"}}}));
+  EXPECT_EQ(cell(1, 2, 6), "2");  // 3 and 5
+  EXPECT_EQ(cell(1, 3, 6), "1");  // 7
+  EXPECT_EQ(cell(1, 4, 6), "2");  // 12 and 20
+  EXPECT_EQ(cell(1, 4, 2), "4.50");
+  EXPECT_EQ(tables.FetchTable(1).header.RightTitle[1], "Klasseneinteilung Nr. 20");
+}
+
+TEST_F(StatisticalParametersTest, DegenerateCellsShowNoSpreadAndNoNumbersOutOfNothing) {
+  // Group 1: one value; group 2: the value 0 four times; group 3 selects nothing.
+  writeRows({{"7", "1"}, {"0", "2"}, {"0", "2"}, {"0", "2"}, {"0", "2"}, {"12a", "2"}, {"", "2"}});
+  ASSERT_TRUE(analyse(11, {{kVariableBox1, {"X"}}, {kGroupBox1, {"1", "2", "3"}}}));
+  EXPECT_EQ(cell(1, 2, 2), "7.00");
+  EXPECT_EQ(cell(1, 2, 3), "");  // no SD of one value
+  EXPECT_EQ(cell(1, 2, 4), "");
+  EXPECT_EQ(cell(4, 2, 3), "");   // no M-f*SD either
+  EXPECT_EQ(cell(1, 3, 6), "4");  // "12a" and the empty field are skipped
+  EXPECT_EQ(cell(1, 3, 3), "0.00");
+  EXPECT_EQ(cell(6, 3, 6), "");  // a mean of 0 has no coefficient of variation
+  EXPECT_EQ(cell(1, 4, 6), "0");
+  EXPECT_EQ(cell(1, 4, 2), "");
+  EXPECT_FALSE(hasTable(8));  // only group 2 has four values
+}
+
+TEST_F(StatisticalParametersTest, ConstantValuesGiveTestStatisticZeroAndPOne) {
+  std::vector<Row> rows;
+  for (int g = 1; g <= 3; ++g)
+    for (int i = 0; i < 4; ++i) rows.push_back({"5", std::to_string(g)});
+  writeRows(rows);
+  for (int method : {1, 0}) {
+    setMethod(method, 2);
+    ASSERT_TRUE(analyse(11, {{kVariableBox1, {"X"}}, {kGroupBox1, {"1", "2", "3"}}}));
+    ASSERT_FALSE(lines(8).empty());
+    EXPECT_NE(lines(8)[0].find("TG = 0.000"), std::string::npos) << lines(8)[0];
+    EXPECT_NE(lines(8)[0].find("p = 1.00"), std::string::npos) << lines(8)[0];
+    for (const std::string& line : lines(8)) EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+  }
+}
+
+TEST_F(StatisticalParametersTest, LargeOffsetsKeepTheirSmallSpread) {
+  // 100000001 .. 100000004: the squares of the values are near 1e16, where a sum of squares loses
+  // the spread; the SD is that of 1 .. 4, sqrt(5/3).
+  params.reset();
+  params.putVariable(1, "X", 1, 9);
+  params.setVariableCount(1);
+  std::string content;
+  for (const char* v : {"100000001", "100000002", "100000003", "100000004"})
+    content += std::string("1") + v + "\r\n";
+  writeBytes(path("s.dt1"), content);
+  ASSERT_TRUE(analyse(11, {{kVariableBox1, {"X"}}, {kGroupBox1, {"0"}}}));
+  EXPECT_EQ(cell(1, 2, 2), "100000002.5");  // the column of 11 gives up a decimal
+  EXPECT_EQ(cell(1, 2, 3), "1.29");
+  EXPECT_EQ(cell(3, 2, 4), "100000001.5");
+}
+
+TEST_F(StatisticalParametersTest, TheWhiskerFactorIsNotedAboveOne) {
+  writeRows(ThreeGroups());
+  ParamSettings s = params.settings();
+  s.whiskerIndex = 1;  // 1.5
+  params.setSettings(s);
+  ASSERT_TRUE(analyse(11, {{kVariableBox1, {"X"}}, {kGroupBox1, {"1", "2"}}}));
+  EXPECT_EQ(tables.FetchTable(3).header.Note, " (Whisker-Faktor = 1.5)");
+  // Group 2: upper limit 8 + 1.5 * 4 = 14, so 30 is still outside.
+  EXPECT_EQ(cell(3, 3, 6), "8");
+}
+
+TEST_F(StatisticalParametersTest, AVariableBeyondTheRecordEndHasNoValues) {
+  params.putVariable(6, "FERN", 7810, 9);
+  params.setVariableCount(6);
+  writeRows(ThreeGroups());
+  ASSERT_TRUE(analyse(11, {{kVariableBox1, {"FERN"}}, {kGroupBox1, {"1", "2"}}}));
+  EXPECT_EQ(cell(1, 2, 6), "0");
+  EXPECT_FALSE(hasTable(8));
 }
 
 }  // namespace

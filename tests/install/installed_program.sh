@@ -189,6 +189,7 @@ start_installed
 stop_installed
 check "the program ends cleanly on SIGTERM (status $status)" test "$status" -eq 0
 check "the system parameters are saved in ~/.config/veltrix" test -s "$config/veltrix.sys"
+check "they belong to the user who ran the program" test "$(stat -c %u "$config/veltrix.sys")" = "$(as_runner id -u)"
 check "the sample study is copied into the configuration folder" \
   cmp -s "$SOURCE/data/studie.dt1" "$config/data/studie.dt1"
 check "with its parameter file" cmp -s "$SOURCE/data/studie.prm" "$config/data/studie.prm"

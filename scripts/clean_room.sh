@@ -9,7 +9,7 @@
 #
 # DIR (default: a new folder under /var/tmp) receives the root (DIR/root) and the log of the whole run
 # (DIR/clean_room.log). The root is removed at the end unless --keep is given; the log stays.
-# MIRROR=URL takes another Debian mirror. Needs root (debootstrap, chroot, mounts) and about 6 GB.
+# MIRROR=URL takes another Debian mirror. Needs root (debootstrap, chroot, mounts) and about 4 GB.
 set -euo pipefail
 
 keep=

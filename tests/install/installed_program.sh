@@ -7,25 +7,70 @@
 #
 #   installed_program.sh CMAKE BUILD_DIR SOURCE_DIR
 #
-# Read-only for real: write bits alone do not stop root (which the tests may run as), so as root the
-# installed tree is bind-mounted read-only in a mount namespace of its own (unshare); a normal user
-# gets the write bits taken away.
+# Read-only for real, whoever runs the tests. Write bits alone do not stop root, so the test takes one
+# of three ways and says which:
+#   namespace  root where mount namespaces can be had: the installed tree is bind-mounted read-only in a
+#              mount namespace of its own (unshare);
+#   setpriv    root without them (a chroot, most containers, a package build root): the write bits are
+#              taken away and the installed program runs as the unprivileged user 65534 (setpriv), for
+#              whom they hold, with a home that user owns;
+#   own        a normal user: the write bits are taken away.
+# Every way runs every check. VELTRIX_INSTALL_TEST_NO_NAMESPACE=1 makes root take the setpriv way even
+# where namespaces work, so that way can be tried on any machine.
 set -uo pipefail
 CMAKE=${1:?path of cmake}
 BUILD=${2:?build directory}
 SOURCE=${3:?source directory}
+RUNNER_ID=65534
 
-if [ "$(id -u)" -eq 0 ] && [ -z "${VELTRIX_IN_NAMESPACE:-}" ]; then
-  exec env VELTRIX_IN_NAMESPACE=1 unshare --mount --propagation private bash "$0" "$@"
+# namespace_refusal: empty when a mount namespace with a read-only bind mount works here, else why not.
+namespace_refusal() {
+  local dir why
+  dir=$(mktemp -d) || return 0
+  why=$(unshare --mount --propagation private sh -c \
+    'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && ! touch "$1/probe" 2>/dev/null' sh "$dir" 2>&1) ||
+    echo "${why:-the read-only bind mount did not hold}"
+  rm -rf "$dir"
+}
+
+if [ "$(id -u)" -ne 0 ]; then
+  mode=own
+  echo "install test as user $(id -u): the installed tree's write bits are taken away"
+elif [ -n "${VELTRIX_IN_NAMESPACE:-}" ]; then
+  mode=namespace
+  echo "install test as root: the installed tree is bind-mounted read-only in a mount namespace of its own"
+else
+  if [ -n "${VELTRIX_INSTALL_TEST_NO_NAMESPACE:-}" ]; then
+    refusal="VELTRIX_INSTALL_TEST_NO_NAMESPACE is set"
+  else
+    refusal=$(namespace_refusal)
+  fi
+  if [ -z "$refusal" ]; then
+    exec env VELTRIX_IN_NAMESPACE=1 unshare --mount --propagation private bash "$0" "$@"
+  fi
+  mode=setpriv
+  echo "install test as root without a mount namespace ($refusal):" \
+    "the installed program runs as user $RUNNER_ID through setpriv, for whom the write bits hold"
+  if ! command -v setpriv >/dev/null; then
+    echo "setpriv (util-linux) is missing, so the installed program cannot be run as another user"
+    exit 1
+  fi
 fi
+
+# The prefix that runs a command as the one who runs the installed program.
+runner=()
+[ "$mode" = setpriv ] && runner=(setpriv --reuid=$RUNNER_ID --regid=$RUNNER_ID --clear-groups)
+as_runner() { "${runner[@]}" "$@"; }
 
 WORK=$(mktemp -d)
 ROOT=$WORK/root
+# The runner's own folders: home, TMPDIR, XDG_RUNTIME_DIR and the XDG_CONFIG_HOME of the last start.
+USERDIR=$WORK/user
 pid=
 cleanup() {
   [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  [ -z "${VELTRIX_IN_NAMESPACE:-}" ] && chmod -R u+w "$ROOT" 2>/dev/null
-  [ -n "${VELTRIX_IN_NAMESPACE:-}" ] && umount "$ROOT/usr" 2>/dev/null
+  [ "$mode" = own ] && chmod -R u+w "$ROOT" 2>/dev/null
+  [ "$mode" = namespace ] && umount "$ROOT/usr" 2>/dev/null
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -81,12 +126,21 @@ done
 check "the scalable icon is installed" grep -q '<svg' "$ROOT/usr/share/icons/hicolor/scalable/apps/veltrix.svg"
 
 # ---- the installed tree read-only, also for root
-if [ -n "${VELTRIX_IN_NAMESPACE:-}" ]; then
+if [ "$mode" = namespace ]; then
   mount --bind "$ROOT/usr" "$ROOT/usr" && mount -o remount,bind,ro "$ROOT/usr"
 else
   chmod -R a-w "$ROOT/usr"
 fi
-if touch "$ROOT/usr/bin/probe" 2>/dev/null; then
+mkdir -p "$USERDIR/home" "$USERDIR/tmp" "$USERDIR/runtime"
+chmod 700 "$USERDIR/runtime"
+if [ "$mode" = setpriv ]; then
+  chmod 755 "$WORK"
+  chown -R $RUNNER_ID:$RUNNER_ID "$USERDIR"
+  check "the installed program runs as user $RUNNER_ID" test "$(as_runner id -u)" = $RUNNER_ID
+  check "that user reaches the installed program" as_runner test -x "$ROOT/usr/bin/veltrix"
+  check "that user can write in its home" as_runner test -w "$USERDIR/home"
+fi
+if as_runner touch "$ROOT/usr/bin/probe" 2>/dev/null; then
   echo "the installed tree could not be made read-only"
   exit 1
 fi
@@ -97,9 +151,9 @@ find "$ROOT" | sort >"$WORK/tree-before"
 # as a request to close, handled once its window is up.
 start_installed() {
   local socket
-  socket=$TMPDIR/Veltrix_5.x-$(id -u)
+  socket=$TMPDIR/Veltrix_5.x-$(as_runner id -u)
   rm -f "$socket"
-  (cd "$ROOT/usr/bin" && exec ./veltrix >"$WORK/program.log" 2>&1) &
+  (cd "$ROOT/usr/bin" && exec "${runner[@]}" ./veltrix >"$WORK/program.log" 2>&1) &
   pid=$!
   for _ in $(seq 600); do
     [ -S "$socket" ] && break
@@ -126,9 +180,7 @@ stop_installed() {
   pid=
 }
 
-mkdir -p "$WORK/home" "$WORK/tmp" "$WORK/runtime"
-chmod 700 "$WORK/runtime"
-export HOME=$WORK/home TMPDIR=$WORK/tmp XDG_RUNTIME_DIR=$WORK/runtime QT_QPA_PLATFORM=offscreen
+export HOME=$USERDIR/home TMPDIR=$USERDIR/tmp XDG_RUNTIME_DIR=$USERDIR/runtime QT_QPA_PLATFORM=offscreen
 unset XDG_CONFIG_HOME
 
 # ---- first start: ~/.config/veltrix
@@ -137,6 +189,7 @@ start_installed
 stop_installed
 check "the program ends cleanly on SIGTERM (status $status)" test "$status" -eq 0
 check "the system parameters are saved in ~/.config/veltrix" test -s "$config/veltrix.sys"
+check "they belong to the user who ran the program" test "$(stat -c %u "$config/veltrix.sys")" = "$(as_runner id -u)"
 check "the sample study is copied into the configuration folder" \
   cmp -s "$SOURCE/data/studie.dt1" "$config/data/studie.dt1"
 check "with its parameter file" cmp -s "$SOURCE/data/studie.prm" "$config/data/studie.prm"
@@ -156,7 +209,7 @@ check "the user's copy of the study is kept" test "$(first_line "$config/data/st
 check "the saved settings are read and written back" cmp -s "$WORK/sys-before" "$config/veltrix.sys"
 
 # ---- XDG_CONFIG_HOME is honoured
-export XDG_CONFIG_HOME=$WORK/xdg
+export XDG_CONFIG_HOME=$USERDIR/xdg
 start_installed
 stop_installed
 check "with XDG_CONFIG_HOME the program ends cleanly" test "$status" -eq 0

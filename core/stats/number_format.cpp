@@ -37,11 +37,11 @@ std::string fixedText(double x, int decimals, bool stripZeros) {
 }
 
 // The shortest exponent form of x in at most width characters, with as many significant digits as
-// fit: "-" only for a negative x, the digits with a point after the first (none for one digit), "E",
-// the exponent's sign and at least two exponent digits ("1.5E+12", "-2E-308"). Empty when not even
-// one digit fits.
+// fit and at least two (one digit may be a third off, too little to read a number by): "-" only for
+// a negative x, the digits with a point after the first, "E", the exponent's sign and at least two
+// exponent digits ("1.5E+12", "-1.7E+308"). Empty when two digits do not fit.
 std::string compactExponent(double x, int width) {
-  for (int digits = std::min(width, 18); digits >= 1; --digits) {
+  for (int digits = std::min(width, 18); digits >= 2; --digits) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
                                       std::chars_format::scientific, digits - 1);
@@ -125,7 +125,7 @@ std::string FormatInWidth(int dec, int width, double x) {
   }
   if (static_cast<int>(text.size()) > width) {
     // Too long even so: the shortest exponent form with the digits that fit, and the overflow mark
-    // only when not even one digit does.
+    // only when not even two digits do.
     std::string compact = compactExponent(x, width);
     if (!compact.empty()) return compact;
     text[0] = '*';

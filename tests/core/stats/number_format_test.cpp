@@ -111,9 +111,7 @@ TEST(FormatInWidth, GivesUpDecimalsThenTurnsToExponentForm) {
       {2, 6, 12345.678, " 12346"},
       {0, 8, 1.5e12, " 1.5E+12"},
       {0, 10, 1.5e12, " 1.500E+12"},
-      // Width 6 holds no form with a point: the shortest exponent form keeps one digit (1.5 is an
-      // exact tie, to even: 2) instead of the overflow mark.
-      {0, 6, 1.5e12, " 2E+12"},
+      {0, 6, 1.5e12, "*1.5E+"},
       // Hand computations following the steps.
       {2, 8, 3.14159, "    3.14"},
       {-2, 6, 2.5, "   2.5"},
@@ -146,7 +144,7 @@ TEST(FormatInWidth, GivesUpDecimalsThenTurnsToExponentForm) {
 // gives the value and half a unit of its last printed digit.
 struct ReadBack {
   bool ok = false;
-  long double value = 0;  // "2E+308" lies beyond the doubles
+  long double value = 0;  // "1.8E+308" lies beyond the doubles
   long double halfUnit = 0;
 };
 
@@ -170,7 +168,7 @@ ReadBack readBack(const std::string& text) {
 
 TEST(FormatInWidth, EveryFiniteDoubleFitsTheWidthsOfTheTables) {
   // By hand from the steps: the four-digit exponent form first (two digits for exponents 0..99),
-  // then the shortest exponent form with the digits that fit.
+  // then the shortest exponent form with the digits that fit, at least two.
   struct Case {
     int dec;
     int width;
@@ -185,14 +183,15 @@ TEST(FormatInWidth, EveryFiniteDoubleFitsTheWidthsOfTheTables) {
       {2, 20, -1.7e308, "-1.70000000000E+0308"},  // ... and fits 20 as it is
       {0, 10, 1.7e308, " 1.7E+0308"},
       {0, 9, -1.7e308, "-1.7E+308"},  // "-1.7E+0308" is 10: the exponent loses its leading zero
-      {0, 8, -1.7e308, " -2E+308"},   // one digit is what fits
-      {0, 7, -1.7e308, "-2E+308"},    // the narrowest width for every double
+      {0, 8, 1.7e308, "1.7E+308"},    // ... and the blank before a positive number
       {0, 8, 1.7e38, " 1.7E+38"},     // the largest six-byte real
       {0, 8, -1.7e38, "-1.7E+38"},
-      {0, 7, -1.7e38, " -2E+38"},
-      {0, 6, 12345678.0, " 1E+07"},  // a count in the column of N: " 1.2E+07" is 8
-      {0, 6, -1e30, "-1E+30"},       // 8: "-1.0E+0030" shrinks to "-1.0E+30", still too long
-      {0, 5, -1e30, "*1.0E"},        // not even one digit fits: the overflow mark on the shrunk form
+      // Two digits do not fit: the overflow mark on the text of the steps (" 1.2E+07" and
+      // "-1.0E+0308" ...), cut to the width.
+      {0, 8, -1.7e308, "*1.7E+03"},
+      {0, 7, -1.7e38, "*1.7E+3"},
+      {0, 6, 12345678.0, "*1.2E+"},  // a count in the column of N
+      {0, 5, -1e30, "*1.0E"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "dec " << c.dec << " width " << c.width << " x " << c.x);
@@ -201,7 +200,7 @@ TEST(FormatInWidth, EveryFiniteDoubleFitsTheWidthsOfTheTables) {
 
   // Every width 1..20 and magnitudes across the whole range, both signs: exactly the width, and
   // read back (by the standard conversion) within half a unit of the last printed digit. From a
-  // width of 7 on nothing is marked as overflow.
+  // width of 9 on nothing is marked as overflow, and from 8 on no value a six-byte real holds.
   std::vector<double> values = {0.0,
                                 std::numeric_limits<double>::max(),
                                 1.7e308,
@@ -234,7 +233,7 @@ TEST(FormatInWidth, EveryFiniteDoubleFitsTheWidthsOfTheTables) {
         const std::string text = FormatInWidth(dec, width, x);
         ASSERT_EQ(text.size(), static_cast<std::size_t>(width)) << text;
         const ReadBack r = readBack(text);
-        if (width >= 7) {
+        if (width >= 9 || (width == 8 && std::fabs(x) <= 1.8e38)) {
           ASSERT_TRUE(r.ok) << text;
         }
         if (!r.ok) {

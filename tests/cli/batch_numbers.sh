@@ -18,24 +18,29 @@ row() { printf '1%9s %9s %9s %1s\r\n' "$1" "$2" "$3" "$4"; }
 # The line of cell A in the table whose first caption line holds $1.
 cell_line() { awk -v caption="$1" 'index($0, caption) == 1 { found = 1 } found && /^A:/ { print; exit }' <<<"$out"; }
 
+# expect_cells NAME "VALUE..." CAPTION LINE [CAPTION LINE]: code 11 on the values in group 1; the
+# line of cell A under each caption.
+expect_cells() {
+  local name=$1 v
+  for v in $2; do row "$v" "" "" 1; done >"$STUDY"
+  shift 2
+  run "$STUDY" analyse 11 --vars1 X --groups1 1
+  check "$name runs" test "$status" -eq 0
+  while [ $# -ge 2 ]; do
+    check "$name under $1" test "$(cell_line "$1")" = "$2"
+    shift 2
+  done
+}
+M_SD="GRUPPE                   M          SD"
 # 1.7E38, 1, 2, 3: M = 4.25E37, SD = 8.5E37 (deviations 1.275E38 and three of -4.25E37), median 2.5,
 # 25 % (1 + 2) / 2, 75 % (3 + 1.7E38) / 2, maximum and upper whisker 1.7E38.
-{ row 1.7E38 "" "" 1; row 1 "" "" 1; row 2 "" "" 1; row 3 "" "" 1; } >"$STUDY"
-run "$STUDY" analyse 11 --vars1 X --groups1 1
-check "1.7E38 runs" test "$status" -eq 0
-check "1.7E38: M, SD, SEM, median, N" test "$(cell_line "GRUPPE                   M          SD")" \
-  = "A:          G1  4.2500E+37  8.5000E+37  4.2500E+37        2.50      4"
-check "1.7E38: median, quartiles and whiskers" test "$(cell_line "GRUPPE              MEDIAN    WH UNTEN")" \
-  = "A:          G1        2.50         1.0        1.50  8.5000E+37  1.7000E+38"
-
+expect_cells "1.7E38" "1.7E38 1 2 3" \
+  "$M_SD" "A:          G1  4.2500E+37  8.5000E+37  4.2500E+37        2.50      4" \
+  "GRUPPE              MEDIAN    WH UNTEN" "A:          G1        2.50         1.0        1.50  8.5000E+37  1.7000E+38"
 # -1E30, 1, 2, 3: M = -2.5E29, SD = 5E29, sum, minimum and 10 % (x1) -1E30, 25 % -5E29.
-{ row -1E30 "" "" 1; row 1 "" "" 1; row 2 "" "" 1; row 3 "" "" 1; } >"$STUDY"
-run "$STUDY" analyse 11 --vars1 X --groups1 1
-check "-1E30 runs" test "$status" -eq 0
-check "-1E30: median, minimum, 10 %, 90 %, maximum" test "$(cell_line "GRUPPE              MEDIAN         MIN")" \
-  = "A:          G1         1.5 -1.0000E+30 -1.0000E+30         3.0           3"
-check "-1E30: M, SD, N, sum, coefficient of variation" test "$(cell_line "GRUPPE                   M          SD      N")" \
-  = "A:          G1 -2.5000E+29  5.0000E+29      4 -1.0000E+30     -200.00"
+expect_cells "-1E30" "-1E30 1 2 3" \
+  "GRUPPE              MEDIAN         MIN" "A:          G1         1.5 -1.0000E+30 -1.0000E+30         3.0           3" \
+  "$M_SD      N" "A:          G1 -2.5000E+29  5.0000E+29      4 -1.0000E+30     -200.00"
 
 # Groups 1, 2, 3 of four equal values each: between-groups mean square 4, none within.
 { for g in 1 2 3; do for i in 1 2 3 4; do row $g "" "" $g; done; done; } >"$STUDY"

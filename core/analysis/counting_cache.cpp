@@ -24,9 +24,9 @@ CountingCache::CountingCache(TDatCount& count, int components, std::size_t capac
 
 bool CountingCache::add(std::span<const std::uint8_t> flags, double value) {
   if (flags.size() < static_cast<std::size_t>(m_n)) return false;
-  // Values near the end marker go to the file at once: it decides whether it refuses them (and
-  // records that in its status), and a refusal is no failure.
-  if (std::isnan(value) || std::fabs(value) >= TDatCount::kEndMarker * 0.5) {
+  // Values the file does not hold go to it at once: it refuses them and records that in its status,
+  // and a refusal is no failure.
+  if (!TDatCount::Storable(value)) {
     const std::int64_t refusedBefore = m_count.refusedValues();
     return m_count.add(flags, value) || m_count.refusedValues() > refusedBefore;
   }

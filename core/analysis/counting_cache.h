@@ -19,8 +19,9 @@ class CountingCache {
   // components: the counting file's n (1..32).
   CountingCache(TDatCount& count, int components, std::size_t capacity = kDefaultCapacity);
 
-  // Counts value once in every component whose flag is non-zero. Values the file refuses (NaN, 1E19
-  // and more) go to it at once, so its status says so. False after a file error.
+  // Counts value once in every component whose flag is non-zero. Values the file refuses (NaN, the
+  // infinities, magnitudes beyond a six-byte real) go to it at once, so its status says so. False after a
+  // file error.
   bool add(std::span<const std::uint8_t> flags, double value);
   // Hands everything held to the file. False after a file error.
   bool flush();

@@ -43,8 +43,8 @@ std::uint32_t saturatingAdd(std::uint32_t a, std::uint32_t b, std::uint32_t& sta
 }  // namespace
 
 // Reads the entries of a counter file from byte 384 on, one block per transfer. It ends at the
-// sentinel (any value of 1E19 or more), at the announced number of entries, at the end of the file,
-// and at a value that is not above its predecessor (a damaged file).
+// announced number of entries (the sentinel behind them is never read as a value), at the end of the
+// file, and at a value that is not above its predecessor (a damaged file).
 class TDatCount::Stream {
  public:
   Stream(Ui& ui, int n, int units, int perBlock) : m_file(ui), m_n(n), m_entryBytes(units * 6) {
@@ -72,7 +72,7 @@ class TDatCount::Stream {
     }
     const std::uint8_t* p = m_buffer.data() + std::size_t(m_position) * m_entryBytes;
     value = readReal48(p);
-    if (value >= kEndMarker || (m_delivered > 0 && value <= m_previous)) return stop();
+    if (m_delivered > 0 && value <= m_previous) return stop();
     for (int i = 0; i < m_n; ++i) counts[i] = getU32(p + 6 + 4 * i);
     ++m_position;
     ++m_delivered;
@@ -146,6 +146,10 @@ class TDatCount::Sink {
   std::vector<std::uint8_t> m_block;
   std::size_t m_used = 0;
 };
+
+bool TDatCount::Storable(double value) {
+  return std::fabs(value) <= kReal48Max;  // false for NaN as well
+}
 
 TDatCount::TDatCount(Ui& ui, int blockLimit) : m_ui(ui), m_requestedBlockLimit(std::max(blockLimit, 0)) {}
 
@@ -233,12 +237,12 @@ bool TDatCount::addCounts(std::span<const std::uint32_t> counts, double value) {
 
 bool TDatCount::countValue(double value, const std::uint32_t* counts, std::int64_t offers) {
   // Compared as stored, so that two values which become the same six-byte real are one entry.
-  const double stored = std::isnan(value) ? kSentinel : Real48::fromDouble(value).toDouble();
-  if (stored >= kEndMarker) {
+  if (!Storable(value)) {
     m_status |= ValuesRefused;
     m_refused += offers;
     return false;
   }
+  const double stored = Real48::fromDouble(value).toDouble();
   const auto at = std::lower_bound(m_values.begin(), m_values.end(), stored);
   const auto index = std::size_t(at - m_values.begin());
   if (at == m_values.end() || *at != stored) {

@@ -55,8 +55,6 @@ class TDatCount {
   static constexpr int kNarrowBlockLimit = 500;
   static constexpr int kHeaderBytes = 384;
   static constexpr double kSentinel = 1e20;
-  // Values from here on end a sequence in the file, so add() refuses them.
-  static constexpr double kEndMarker = 1e19;
 
   enum Status : std::uint32_t {
     // The file reached its block limit: the largest values were dropped (the smallest ones are kept
@@ -66,7 +64,8 @@ class TDatCount {
     BlocksOverflowed = 1,
     // A count or total reached 2^32 - 1 and stayed there.
     CountSaturated = 2,
-    // add() refused values of 1E19 and above or NaN; they are counted nowhere.
+    // add() refused values a six-byte real does not hold (NaN, the infinities, magnitudes beyond
+    // about 1.7E38); they are counted nowhere.
     ValuesRefused = 4,
   };
 
@@ -88,10 +87,11 @@ class TDatCount {
 
   // Creates the file (header and an empty sequence) for n = 1..32 components and starts counting.
   bool openNew(const std::string& name, int n);
+  // Whether the file counts the value: every value a six-byte real holds (|value| <= kReal48Max).
+  static bool Storable(double value);
   // Counts the value once in every component whose flag byte (flags[0..n-1]) is non-zero. Refused
-  // (false, counted nowhere) for NaN and values that are 1E19 or more after rounding to a six-byte
-  // real (they also set Status::ValuesRefused), when fewer than n flags are given, when not counting,
-  // and after a file error.
+  // (false, counted nowhere) for values that are not Storable (they also set Status::ValuesRefused),
+  // when fewer than n flags are given, when not counting, and after a file error.
   bool add(std::span<const std::uint8_t> flags, double value);
   // Counts the value counts[i] times in component i (the first n counts), with the refusals of the
   // form above; a refused value adds its largest count to refusedValues().

@@ -146,7 +146,7 @@ void TTMnX::PutMatrix(int n, const TTabHeader& header, const MatrixTable& matrix
       std::string text;
       if (matrix.mode == 1 && value == 0.0) {
         text = "---";
-      } else if (matrix.mode == 2 && value < kMissingBelow) {
+      } else if (matrix.mode == 2 && IsMissingValue(value)) {
         text = " ! ";
       } else {
         text = FormatInWidth(intAt(matrix.decimals, c - 1, 0), kMatrixValueWidth, value);
@@ -186,7 +186,7 @@ void TTMnX::PutStatistics(int n, const TTabHeader& header, const StatisticsTable
       const int s = columns.stats[static_cast<std::size_t>(c - 1)];
       bool present = false;
       const double value = valueAt(statistics.values, (r - 1) * statistics.statCount + (s - 1), present);
-      if (!present || value < kMissingBelow) {
+      if (!present || IsMissingValue(value)) {
         continue;
       }
       const int width = intAt(statistics.widths, s - 1, 0);

@@ -2,7 +2,9 @@
 // variable, and lower-triangular matrices such as correlations.
 #pragma once
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +29,12 @@ struct RowLabelling {
   std::string codes;
 };
 
-// A value below this marks a missing value.
-inline constexpr double kMissingBelow = -1e20;
+// A value that is not there (a statistic that cannot be computed): its cell stays empty, or shows
+// " ! " in a matrix of mode 2. Every number is a value, however large or small.
+inline constexpr double kMissingValue = std::numeric_limits<double>::quiet_NaN();
+inline bool IsMissingValue(double value) {
+  return std::isnan(value);
+}
 
 struct MatrixTable {
   int rows = 0;
@@ -46,7 +52,7 @@ struct MatrixTable {
 struct StatisticsTable {
   int count = 0;                      // rows: groups or variables
   int statCount = 0;                  // statistics available per row
-  std::vector<double> values;         // count * statCount, row by row; missing values stay empty
+  std::vector<double> values;         // count * statCount, row by row; kMissingValue stays empty
   std::vector<std::string> captions;  // per statistic
   std::vector<int> decimals;          // per statistic
   std::vector<int> widths;            // per statistic, characters

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numeric>
 
 #include "core/stats/distributions.h"
@@ -23,9 +24,9 @@ constexpr double kResidualRounding = 1e-10;
 // absolute value, 1 at least) counts as zero or as a tie.
 constexpr double kDifferenceTolerance = 1e-8;
 
-// effect / noise for an F or squared t statistic. Without noise the result is certain: p 0 when
-// there is an effect, p 1 when nothing varies at all; the statistic is then 0, as the two-sample
-// t-test reports its degenerate cases.
+// effect / noise for an F or squared t statistic. Without noise the result is certain: an effect
+// over no noise is an infinite statistic with p 0 (shown as "INF", as the tables show an infinite
+// value); when nothing varies at all the statistic is 0 with p 1.
 struct VarianceRatio {
   double value = 0;
   bool degenerate = false;
@@ -34,7 +35,8 @@ struct VarianceRatio {
 
 VarianceRatio RatioOf(double effect, double noise) {
   if (noise > kNegligibleNoise * effect) return {effect / noise, false, 1};
-  return {0, true, effect > 0 ? 0.0 : 1.0};
+  if (effect > 0) return {std::numeric_limits<double>::infinity(), true, 0.0};
+  return {0, true, 1.0};
 }
 
 // Mid-ranks 1..n of values (ties get the mean of their ranks) and the sum of t^3 - t over the
@@ -170,6 +172,7 @@ SampleTestResult PairwiseT(const TwoSampleSummary& a, const TwoSampleSummary& b,
   const double d = a.mean - b.mean;
   const VarianceRatio t2 = RatioOf(d * d, msWithin * (1 / a.n + 1 / b.n));
   if (t2.degenerate) {
+    r.statistic = t2.value;  // infinite or 0, as the square root would give
     r.p = t2.p;
     return r;
   }
@@ -185,6 +188,7 @@ SampleTestResult OneSampleT(const TwoSampleSummary& values, int sides) {
   r.df1 = RoundToLong(values.n - 1);
   const VarianceRatio t2 = RatioOf(values.mean * values.mean, values.sd * values.sd / values.n);
   if (t2.degenerate) {
+    r.statistic = t2.value;  // infinite or 0, as the square root would give
     r.p = t2.p;
     return r;
   }

@@ -10,6 +10,7 @@
 #include "core/analysis/selection_slots.h"
 #include "core/base/win1252.h"
 #include "core/datafile/dat_count.h"
+#include "core/output/protocol_file.h"
 #include "core/output/table_layout.h"
 #include "core/procedures/sample_tests.h"
 #include "core/procedures/statistical_parameters.h"
@@ -21,25 +22,28 @@ namespace veltrix {
 
 namespace {
 
-constexpr double kMissing = -1e30;
 constexpr int kStatCount = 23;
 constexpr int kStatWidth = 11;
 constexpr int kCountWidth = 6;
-constexpr std::size_t kMaxLine = 255;
 constexpr std::size_t kLabelLength = 10;
 // Kept at namespace scope: clang 14 fails on a literal of this kind initialising a local string.
 constexpr std::string_view kHeading = "Stat. Kenngrößen"_w;
 
 struct OrderStats {
-  double median = kMissing;
-  double quantileA = kMissing;
-  double quantileB = kMissing;
-  double q25 = kMissing;
-  double q75 = kMissing;
-  double whiskerLow = kMissing;
-  double whiskerHigh = kMissing;
-  std::string low;   // values below the lower whisker, ascending
-  std::string high;  // values above the upper whisker, ascending
+  double median = kMissingValue;
+  double quantileA = kMissingValue;
+  double quantileB = kMissingValue;
+  double q25 = kMissingValue;
+  double q75 = kMissingValue;
+  double whiskerLow = kMissingValue;
+  double whiskerHigh = kMissingValue;
+  // The counting file holds every value of the cell, so order statistics and ranks describe the
+  // same values as N, the mean and the extremes.
+  bool complete = false;
+  std::vector<std::string> low;   // values below the lower whisker, ascending
+  std::vector<std::string> high;  // values above the upper whisker, ascending
+  bool moreLow = false;           // values below the whisker beyond those listed
+  bool moreHigh = false;          // values above it beyond those listed
 };
 
 std::string Letter(int cell) {
@@ -54,12 +58,39 @@ std::string PercentCaption(double percent) {
   return FormatDecimals(-2, percent) + "%";
 }
 
-// Appends ", " + text (or text when list is empty) while the list stays within one table line.
-void AppendValue(std::string& list, const std::string& text) {
-  const std::size_t extra = (list.empty() ? 0 : 2) + text.size();
-  if (list.size() + extra > kMaxLine) return;
-  if (!list.empty()) list += ", ";
-  list += text;
+// The extreme values of one side of a cell are listed up to this many characters; "..." stands
+// for the ones beyond.
+constexpr auto kLineWidth = static_cast<std::size_t>(kProtocolTextWidth);
+constexpr std::size_t kExtremeListLength = 3 * kLineWidth;
+
+// Adds text to a list of values unless the list already holds kExtremeListLength characters.
+void AppendValue(std::vector<std::string>& list, std::size_t& length, bool& more, const std::string& text) {
+  if (length + text.size() + 2 > kExtremeListLength) {
+    more = true;
+    return;
+  }
+  list.push_back(text);
+  length += text.size() + 2;
+}
+
+// prefix followed by the values separated by ", ", broken between two values into lines of at most
+// kLineWidth characters; a line that more values follow ends with ",", and the next one
+// starts under the first value.
+std::vector<std::string> WrapValues(const std::string& prefix, const std::vector<std::string>& values) {
+  std::vector<std::string> lines;
+  std::string line = prefix;
+  bool first = true;
+  for (const std::string& value : values) {
+    if (!first && line.size() + 2 + value.size() > kLineWidth) {
+      lines.push_back(line + ",");
+      line = std::string(prefix.size(), ' ') + value;
+    } else {
+      line += (first ? "" : ", ") + value;
+    }
+    first = false;
+  }
+  lines.push_back(values.empty() ? TrimBlanks(line, 1) : line);
+  return lines;
 }
 
 std::string Label10(std::string_view text) {
@@ -114,6 +145,9 @@ class TPrepKG {
   };
   PairRanks pairRanks(const std::vector<int>& cells);
   void twoSample(int a, int b);
+  // The rank tests are taken when they are preferred and the counting file holds every value of the
+  // cells; otherwise the parametric tests, which rest on the same values as the tables.
+  bool ranked(const std::vector<int>& cells) const;
   TwoSampleSummary summary(int cell) const;
   std::string line(std::string_view title, const SampleTestResult& r, bool sided) const;
 
@@ -177,12 +211,14 @@ void TPrepKG::orderStatistics() {
       });
   for (int c = 0; c < m_cells; ++c) {
     const Wanted& w = wanted[static_cast<std::size_t>(c)];
-    // A value the counting file refused or dropped leaves its position unfilled: no quantiles then.
-    if (w.n == 0 || w.seen < w.n) continue;
+    // A value the counting file refused or dropped is missing from its counts: no order statistics
+    // then, rather than those of the other values.
+    if (w.n == 0 || w.n != m_proc.cell(c).n || w.seen < w.n) continue;
     std::array<double, 5> q{};
     for (std::size_t f = 0; f < 5; ++f)
       q[f] = w.mean[f] ? (w.value[2 * f] + w.value[2 * f + 1]) / 2 : w.value[2 * f + 1];
     OrderStats& o = m_order[static_cast<std::size_t>(c)];
+    o.complete = true;
     o.median = q[0];
     o.quantileA = q[1];
     o.quantileB = q[2];
@@ -201,21 +237,24 @@ void TPrepKG::whiskersAndExtremes() {
     lowLimit[static_cast<std::size_t>(c)] = o.q25 - w * iqr;
     highLimit[static_cast<std::size_t>(c)] = o.q75 + w * iqr;
   }
+  std::vector<std::size_t> lowLength(static_cast<std::size_t>(m_cells)),
+      highLength(static_cast<std::size_t>(m_cells));
   forEachEntry([](const DatCountHeader&) {},
                [&](const DatCountEntry& e) {
                  for (int c = 0; c < m_cells; ++c) {
-                   const std::uint32_t count = e.counts[static_cast<std::size_t>(c)];
-                   OrderStats& o = m_order[static_cast<std::size_t>(c)];
-                   if (count == 0 || o.q25 == kMissing) continue;
+                   const auto cu = static_cast<std::size_t>(c);
+                   const std::uint32_t count = e.counts[cu];
+                   OrderStats& o = m_order[cu];
+                   if (count == 0 || !o.complete) continue;
                    const std::string text = FormatDecimals(m_data, e.value);
-                   if (e.value < lowLimit[static_cast<std::size_t>(c)]) {
-                     for (std::uint32_t i = 0; i < count && o.low.size() < kMaxLine; ++i)
-                       AppendValue(o.low, text);
-                   } else if (e.value > highLimit[static_cast<std::size_t>(c)]) {
-                     for (std::uint32_t i = 0; i < count && o.high.size() < kMaxLine; ++i)
-                       AppendValue(o.high, text);
+                   if (e.value < lowLimit[cu]) {
+                     for (std::uint32_t i = 0; i < count && !o.moreLow; ++i)
+                       AppendValue(o.low, lowLength[cu], o.moreLow, text);
+                   } else if (e.value > highLimit[cu]) {
+                     for (std::uint32_t i = 0; i < count && !o.moreHigh; ++i)
+                       AppendValue(o.high, highLength[cu], o.moreHigh, text);
                    } else {
-                     if (o.whiskerLow == kMissing) o.whiskerLow = e.value;
+                     if (IsMissingValue(o.whiskerLow)) o.whiskerLow = e.value;
                      o.whiskerHigh = e.value;
                    }
                  }
@@ -322,7 +361,7 @@ void TPrepKG::statisticsTables() {
                     2,     d + 1, d + 1, d + 1, d + 1, d, d,     d + 2, d + 2, d + 2, d + 2};
   table.widths.assign(kStatCount, kStatWidth);
   table.widths[3] = kCountWidth;
-  table.values.assign(static_cast<std::size_t>(m_cells * kStatCount), kMissing);
+  table.values.assign(static_cast<std::size_t>(m_cells * kStatCount), kMissingValue);
   for (int c = 0; c < m_cells; ++c) {
     const KGCell& cell = m_proc.cell(c);
     const OrderStats& o = m_order[static_cast<std::size_t>(c)];
@@ -379,14 +418,18 @@ void TPrepKG::extremeTable() {
   lines.emplace_back();
   for (int c = 0; c < m_cells; ++c) {
     const OrderStats& o = m_order[static_cast<std::size_t>(c)];
-    std::string values = o.low;
-    if (!o.high.empty()) AppendValue(values, o.high);
-    const std::string code(kCellCodes.substr(static_cast<std::size_t>(2 * c), 2));
-    std::string text = code + " " +
-                       m_labels.substr(static_cast<std::size_t>(c) * kLabelLength, kLabelLength) + "  " +
-                       (values.empty() ? std::string("---") : values);
-    if (text.size() > kMaxLine) text.resize(kMaxLine);
-    lines.push_back(std::move(text));
+    std::vector<std::string> values = o.low;
+    if (o.moreLow) values.push_back("...");
+    values.insert(values.end(), o.high.begin(), o.high.end());
+    if (o.moreHigh) values.push_back("...");
+    // A cell whose values the counting file does not all hold has no whiskers: its line stays empty,
+    // as its order statistics do, instead of claiming that nothing lies outside.
+    const bool known = o.complete || m_proc.cell(c).n == 0;
+    if (values.empty() && known) values.push_back("---");
+    const std::string prefix = std::string(kCellCodes.substr(static_cast<std::size_t>(2 * c), 2)) + " " +
+                               m_labels.substr(static_cast<std::size_t>(c) * kLabelLength, kLabelLength) +
+                               "  ";
+    for (std::string& line : WrapValues(prefix, values)) lines.push_back(std::move(line));
   }
   TTabHeader header = m_header;
   header.Kind = 'A';
@@ -458,10 +501,16 @@ RankAccumulator TPrepKG::ranks(const std::vector<int>& cells) {
   return acc;
 }
 
+bool TPrepKG::ranked(const std::vector<int>& cells) const {
+  return m_context.preferredTestMethod == 1 && std::all_of(cells.begin(), cells.end(), [this](int c) {
+           return m_order[static_cast<std::size_t>(c)].complete;
+         });
+}
+
 void TPrepKG::twoSample(int a, int b) {
   const std::string prefix = Letter(a) + "-" + Letter(b) + ": ";
   const int sides = m_levels.sides;
-  if (m_context.preferredTestMethod == 1) {
+  if (ranked({a, b})) {
     const SampleTestResult r = WilcoxonRankSum(ranks({a, b}), sides);
     m_tests.push_back(line(prefix + "Wilcoxon-Test: TG =", r, true));
     return;
@@ -482,7 +531,7 @@ void TPrepKG::independentTests(const std::vector<int>& cells) {
     twoSample(cells[0], cells[1]);
     return;
   }
-  if (m_context.preferredTestMethod == 1) {
+  if (ranked(cells)) {
     const SampleTestResult r = KruskalWallis(ranks(cells));
     m_tests.push_back(line("Kruskal-Wallis-Test: TG =", r, false));
     if (r.p < alphaA) {

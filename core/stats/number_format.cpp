@@ -36,6 +36,26 @@ std::string fixedText(double x, int decimals, bool stripZeros) {
   return std::string(text);
 }
 
+// The shortest exponent form of x in at most width characters, with as many significant digits as
+// fit and at least two (one digit may be a third off, too little to read a number by): "-" only for
+// a negative x, the digits with a point after the first, "E", the exponent's sign and at least two
+// exponent digits ("1.5E+12", "-1.7E+308"). Empty when two digits do not fit.
+std::string compactExponent(double x, int width) {
+  for (int digits = std::min(width, 18); digits >= 2; --digits) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
+                                      std::chars_format::scientific, digits - 1);
+    const std::string_view plain(buffer, static_cast<std::size_t>(result.ptr - buffer));  // "1.5e+12"
+    const std::size_t e = plain.find('e');
+    std::string text(x < 0.0 ? "-" : "");
+    text.append(plain.substr(0, e));
+    text.push_back('E');
+    text.append(plain.substr(e + 1));  // to_chars writes at least two exponent digits
+    if (static_cast<int>(text.size()) <= width) return AlignText(text, width, 1);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string FormatDecimals(int dec, double x) {
@@ -103,7 +123,13 @@ std::string FormatInWidth(int dec, int width, double x) {
   } else {
     text = formatExponent(x, width);
   }
-  if (static_cast<int>(text.size()) > width) text[0] = '*';
+  if (static_cast<int>(text.size()) > width) {
+    // Too long even so: the shortest exponent form with the digits that fit, and the overflow mark
+    // only when not even two digits do.
+    std::string compact = compactExponent(x, width);
+    if (!compact.empty()) return compact;
+    text[0] = '*';
+  }
   text.resize(static_cast<std::size_t>(width));
   return text;
 }

@@ -22,9 +22,13 @@ std::string FormatDecimals(int dec, double x);
 std::string FormatSignificant(double x);
 
 // Exactly width characters, right-aligned (at most 255, the longest text the program keeps). A
-// number that does not fit loses decimals first, then turns to exponent form, and is marked with "*"
-// in its first position when even that does not fit. NaN and the infinities show "NaN", "INF", "-INF"
-// when the width allows it and width times "*" otherwise. A width of 0 (or less) sets no field: the
+// number that does not fit loses decimals first, then turns to exponent form (a blank or "-", four
+// exponent digits, two for an exponent from 0 to 99). When that is too long as well, the shortest
+// exponent form with as many significant digits as fit, at least two, stands ("-1.7E+308" in 9
+// characters), so every finite double fits a width of 9 and more (every six-byte real one of 8); a
+// number that does not fit with two digits is marked with "*" in its first position. NaN and the infinities
+// show "NaN", "INF",
+// "-INF" when the width allows it and width times "*" otherwise. A width of 0 (or less) sets no field: the
 // text is FormatDecimals(dec, x) as it is, so 5 with 3 decimals gives "5.000".
 std::string FormatInWidth(int dec, int width, double x);
 

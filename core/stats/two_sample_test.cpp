@@ -23,6 +23,7 @@ TTwoSampleResult TwoSampleTTest(const TwoSampleSummary& a, const TwoSampleSummar
     // Nothing varies: the means either are the same or differ with certainty.
     r.degenerate = true;
     r.p = a.mean == b.mean ? 1.0 : 0.0;
+    if (a.mean != b.mean) r.t = std::numeric_limits<double>::infinity();
     return r;
   }
   const double smaller = aLarger ? vb : va;

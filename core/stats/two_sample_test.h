@@ -24,8 +24,8 @@ struct TTwoSampleResult {
   std::int32_t fDf2 = 0;
   double pF = 1;
   bool unequalVariances = false;  // pF < 0.05 (a fixed level), or exactly one SD of 0
-  // Both SDs are 0 (or a sample has fewer than 2 values): no variance to test; p is 0 when the means
-  // differ and 1 (with t = 0) when they are equal or a sample is too small.
+  // Both SDs are 0 (or a sample has fewer than 2 values): no variance to test; p is 0 with an infinite
+  // t when the means differ, and 1 with t = 0 when they are equal or a sample is too small.
   bool degenerate = false;
 };
 

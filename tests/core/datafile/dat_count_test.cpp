@@ -318,32 +318,58 @@ TEST_F(DatCountTest, BlockLimitKeepsTheSmallestValuesAndSetsTheFlag) {
   }
 }
 
-TEST_F(DatCountTest, EndMarkerValuesAreRefusedAndCountedNowhere) {
+TEST_F(DatCountTest, EveryValueASixByteRealHoldsIsCountedTheOthersNowhere) {
   TDatCount counter(ui);
   ASSERT_TRUE(counter.openNew(name, 1));
   const std::uint8_t flag[] = {1};
-  EXPECT_FALSE(counter.add(flag, 1e19));
-  EXPECT_FALSE(counter.add(flag, 1e20));
+  // Beyond the six-byte range (about 1.7E38) nothing is stored.
+  EXPECT_FALSE(counter.add(flag, 1e39));
+  EXPECT_FALSE(counter.add(flag, -1e300));
   EXPECT_FALSE(counter.add(flag, std::numeric_limits<double>::infinity()));
+  EXPECT_FALSE(counter.add(flag, -std::numeric_limits<double>::infinity()));
   EXPECT_FALSE(counter.add(flag, std::nan("")));
-  EXPECT_TRUE(counter.add(flag, 9e18));
-  EXPECT_TRUE(counter.add(flag, -1e30));
-  EXPECT_TRUE(counter.add(flag, -std::numeric_limits<double>::infinity()));  // the smallest six-byte real
-  EXPECT_FALSE(counter.add({}, 1.0));                                        // fewer flags than components
+  // The sentinel's value and everything above it up to the largest six-byte real are values.
+  for (const double v : {1e19, 1e20, 1.7e38, kReal48Max, -kReal48Max, -1e30, 9e18, 1.0})
+    EXPECT_TRUE(counter.add(flag, v)) << v;
+  EXPECT_TRUE(counter.add(flag, 1e20));
+  EXPECT_FALSE(counter.add({}, 1.0));  // fewer flags than components
   ASSERT_TRUE(counter.finish());
-  EXPECT_EQ(counter.refusedValues(), 4);
+  EXPECT_EQ(counter.refusedValues(), 5);
   EXPECT_TRUE(counter.incomplete());
   EXPECT_FALSE(counter.overflow());
   EXPECT_FALSE(counter.add(flag, 1.0));  // counting has ended
 
   const DatCountHeader header = counter.openForReading(name);
   EXPECT_EQ(header.status, std::uint32_t{TDatCount::ValuesRefused});
-  EXPECT_EQ(header.totals[0], 3u);
+  EXPECT_EQ(header.totals[0], 9u);
+  EXPECT_EQ(header.distinct[0], 8u);
   const std::vector<Delivered> all = readAll(counter);
-  ASSERT_EQ(all.size(), 3u);
-  EXPECT_EQ(all[0].value, -kReal48Max);
-  EXPECT_EQ(all[1].value, Real48::fromDouble(-1e30).toDouble());
-  EXPECT_EQ(all[2].value, Real48::fromDouble(9e18).toDouble());
+  const double expected[] = {-kReal48Max, -1e30, 1.0, 9e18, 1e19, 1e20, 1.7e38, kReal48Max};
+  ASSERT_EQ(all.size(), std::size(expected));
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(all[i].value, Real48::fromDouble(expected[i]).toDouble()) << i;
+    EXPECT_EQ(all[i].counts[0], expected[i] == 1e20 ? 2u : 1u) << i;
+  }
+}
+
+TEST_F(DatCountTest, LargeValuesSurviveTheMergeOfSeveralBlocks) {
+  // 1600 entries fill a block for n = 1, so 3000 distinct values are merged twice; the largest
+  // values come first and must stay at the end of the sequence, with the file's end after them.
+  TDatCount counter(ui);
+  ASSERT_TRUE(counter.openNew(name, 1));
+  const std::uint8_t flag[] = {1};
+  ASSERT_TRUE(counter.add(flag, 1.5e38));
+  ASSERT_TRUE(counter.add(flag, 1e20));
+  for (int i = 3000; i >= 1; --i) ASSERT_TRUE(counter.add(flag, i));
+  ASSERT_TRUE(counter.add(flag, 1e20));
+  ASSERT_TRUE(counter.finish());
+  EXPECT_EQ(counter.openForReading(name).totals[0], 3003u);
+  const std::vector<Delivered> all = readAll(counter);
+  ASSERT_EQ(all.size(), 3002u);
+  EXPECT_EQ(all[2999].value, 3000.0);
+  EXPECT_EQ(all[3000].value, Real48::fromDouble(1e20).toDouble());
+  EXPECT_EQ(all[3000].counts[0], 2u);
+  EXPECT_EQ(all[3001].value, Real48::fromDouble(1.5e38).toDouble());
 }
 
 TEST_F(DatCountTest, RefusesComponentCountsOutside1To32) {
@@ -384,7 +410,8 @@ TEST_F(DatCountTest, DamagedFilesAreReadAsFarAsTheyAreValid) {
       {"component count 40", whole.size(), Patch::Word, 0, 40, 0, 0, 0},
       {"entry units not matching n", whole.size(), Patch::Word, 4, 3, 0, 0, 0},
       {"entry 5 below entry 4", whole.size(), Patch::Real, 384 + 12 * 5, 2.5, 1, 3000, 5},
-      {"end marker inside the data", whole.size(), Patch::Real, 384 + 12 * 10, 5e19, 1, 3000, 10},
+      // 5E19 is a value (delivered as entry 11); entry 12 holds 11, not above it: the end.
+      {"entry 10 above entry 11", whole.size(), Patch::Real, 384 + 12 * 10, 5e19, 1, 3000, 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -401,7 +428,10 @@ TEST_F(DatCountTest, DamagedFilesAreReadAsFarAsTheyAreValid) {
     EXPECT_EQ(header.distinctValues, c.expectedDistinct);
     const std::vector<Delivered> all = readAll(counter);
     ASSERT_EQ(all.size(), c.expectedDelivered);
-    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].value, double(i));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const bool patched = c.patch == Patch::Real && 384 + 12 * i == c.at;
+      EXPECT_EQ(all[i].value, patched ? Real48::fromDouble(c.patchValue).toDouble() : double(i));
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,7 +97,7 @@ TEST(TableLayoutTest, PutMatrixLaysOutLabelsAndValues) {
   MatrixTable means;
   means.rows = 2;
   means.cols = 1;
-  means.values = {-1e30, 0};
+  means.values = {kMissingValue, 0};
   means.rowLabels = rowLabelling("Rauch     Alkohol   ", true, "", "A:B:");
   means.colLabels = {"N         "};
   means.padShortColumnLabels = true;
@@ -121,7 +122,7 @@ TEST(TableLayoutTest, PutStatisticsShowsTheSelectedStatistics) {
   stats.captions = {"M", "SD", "SEM", "N"};
   stats.decimals = {2, 2, 2, 0};
   stats.widths = {11, 11, 11, 6};
-  stats.values = {1.5, 0.25, 0.5, 4, -1e30, 0, 0, 0};  // the mean of group B is missing
+  stats.values = {1.5, 0.25, 0.5, 4, kMissingValue, 0, 0, 0};  // the mean of group B is missing
   stats.rowLabels = rowLabelling("Gruppe A  Gruppe B  ", false, "GRUPPE", "");
   stats.selection = "0401";  // N, then M
   TTMnX manager;
@@ -137,6 +138,16 @@ TEST(TableLayoutTest, PutStatisticsShowsTheSelectedStatistics) {
                                          "  2  3~1.50",
                                          "  3  2~0",
                                      }));
+
+  // Large negative numbers are numbers: -1E30 in a column of 11 with 2 decimals gives up the
+  // decimals, then turns to exponent form (by hand: "-1.0000E+0030" of width 13 shrinks to
+  // "-1.0000E+30").
+  StatisticsTable negative = stats;
+  negative.values = {-1e30, 0, 0, 4, -9e20, 0, 0, 4};
+  manager.PutStatistics(3, TTabHeader{}, negative);
+  const std::vector<std::string>& lines = manager.table(3)->lines;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "  2  3~-1.0000E+30"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "  3  3~-9.0000E+20"), lines.end());
 
   // "f12": every statistic and a spread text column 12 characters wide, under a title row.
   StatisticsTable withText;

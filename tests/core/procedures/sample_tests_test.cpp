@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -280,8 +281,9 @@ TEST(TwoWayAnova, RecordsTimesVariables) {
   EXPECT_NEAR(r.p, 0.000308635057, 1e-11);
 }
 
-// Degenerate data: the statistic is 0, p 1 when nothing varies at all and p 0 when only the means
-// differ. The decimals are chosen so that sums of them round (0.1 + 0.2 != 0.3).
+// Degenerate data: the statistic is 0 and p 1 when nothing varies at all; when only the means
+// differ p is 0 and the statistic infinite (an effect over no noise, never the 0 of no effect). The decimals
+// are chosen so that sums of them round (0.1 + 0.2 != 0.3).
 TEST(SampleTestsDegenerate, NoVariationGivesCertainOrNoResult) {
   auto twoWay = [](std::vector<double> rows, std::vector<double> columns) {
     std::vector<std::vector<double>> records;
@@ -320,9 +322,9 @@ TEST(SampleTestsDegenerate, NoVariationGivesCertainOrNoResult) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(c.result.computed);
-    EXPECT_EQ(c.result.statistic, 0);
+    EXPECT_EQ(c.result.statistic, c.p == 0 ? std::numeric_limits<double>::infinity() : 0.0);
     EXPECT_EQ(c.result.p, c.p);
-    ExpectFinite(c.result);
+    if (c.p != 0) ExpectFinite(c.result);
   }
   // The mean squares themselves are still shown.
   const OneWayResult anova = OneWayAnova(apart);

@@ -412,6 +412,124 @@ TEST_F(StatisticalParametersTest, LargeOffsetsKeepTheirSmallSpread) {
   EXPECT_EQ(cell(3, 2, 4), "100000001.5");
 }
 
+// Values of 1E19 and more are values like any other: the order statistics take them, as N, the
+// mean and the maximum do. 1.7E38, 1, 2, 3 (one decimal in "1.7E38"): by hand from the quantile rule,
+// median (2 + 3) / 2 = 2.5, 25 % (1 + 2) / 2 = 1.5, 75 % (h = 3.0001) (3 + 1.7E38) / 2 = 8.5E37,
+// mean 4.25E37; R quantile(c(1, 2, 3, 1.7e38), type = 2) gives 2.5 and 8.5e37 as well.
+TEST_F(StatisticalParametersTest, OrderStatisticsTakeTheLargestValues) {
+  params.reset();
+  params.putVariable(1, "X", 1, 9);
+  params.setVariableCount(1);
+  writeBytes(path("s.dt1"), "11.7E38\r\n11\r\n12\r\n13\r\n");
+  ASSERT_TRUE(analyse(11, {{kVariableBox1, {"X"}}, {kGroupBox1, {"0"}}}));
+  EXPECT_EQ(cell(1, 2, 6), "4");
+  EXPECT_EQ(cell(1, 2, 2), "4.2500E+37");
+  EXPECT_EQ(cell(1, 2, 5), "2.50");        // MEDIAN
+  EXPECT_EQ(cell(3, 2, 4), "1.50");        // 25 %
+  EXPECT_EQ(cell(3, 2, 5), "8.5000E+37");  // 75 %
+  EXPECT_EQ(cell(2, 2, 6), "1.7000E+38");  // MAX
+  // Upper whisker limit 8.5E37 + 1.0001 * (8.5E37 - 1.5) is above 1.7E38: the whisker reaches it.
+  EXPECT_EQ(cell(3, 2, 6), "1.7000E+38");
+  ASSERT_GE(lines(7).size(), 3u);
+  EXPECT_NE(lines(7)[2].find("---"), std::string::npos) << lines(7)[2];
+}
+
+// Large negative numbers are numbers, not empty cells. -1E30, 1, 2, 3: by hand, M = (-1E30 + 6) / 4
+// = -2.5E29, SUMME = MIN = 10 % (h = 0.4001, x1) = -1E30, 25 % = (x1 + x2) / 2 = -5E29.
+TEST_F(StatisticalParametersTest, LargeNegativeValuesAreShown) {
+  params.reset();
+  params.putVariable(1, "X", 1, 9);
+  params.setVariableCount(1);
+  writeBytes(path("s.dt1"), "1-1E30\r\n11\r\n12\r\n13\r\n");
+  ASSERT_TRUE(analyse(11, {{kVariableBox1, {"X"}}, {kGroupBox1, {"0"}}}));
+  // The four-digit exponent form of width 13 ("-2.5000E+0029") shrinks to "E+29" and fits 11.
+  EXPECT_EQ(cell(1, 2, 2), "-2.5000E+29");  // M
+  EXPECT_EQ(cell(6, 2, 5), "-1.0000E+30");  // SUMME
+  EXPECT_EQ(cell(2, 2, 3), "-1.0000E+30");  // MIN
+  EXPECT_EQ(cell(2, 2, 4), "-1.0000E+30");  // 10 %
+  EXPECT_EQ(cell(3, 2, 4), "-5.0000E+29");  // 25 %
+  EXPECT_EQ(cell(1, 2, 5), "1.5");          // MEDIAN (1 + 2) / 2
+}
+
+// Data values reach at most the six-byte range (about 1.7E38), but a difference of two of them may
+// lie beyond what the counting file holds: Y - X = -1E38 - 1.7E38 = -2.7E38. That cell then has no
+// order statistics instead of those of its other values. Cell B-A: -2.7E38, 1, 1, 2; by hand
+// N = 4, M = (-2.7E38 + 4) / 4 = -6.75E37.
+TEST_F(StatisticalParametersTest, ACellWhoseValuesTheCountingFileDoesNotHoldHasNoOrderStatistics) {
+  writeRows({{"17E37", "1", "-1E38"}, {"1", "1", "2"}, {"2", "1", "3"}, {"3", "1", "5"}});
+  ASSERT_TRUE(analyse(13, {{kVariableBox1, {"X", "Y"}}, {kGroupBox1, {"1"}}}));
+  EXPECT_EQ(cell(1, 4, 6), "4");
+  EXPECT_EQ(cell(1, 4, 2), "-6.7500E+37");
+  EXPECT_EQ(cell(1, 4, 5), "");  // no median
+  EXPECT_EQ(cell(2, 4, 4), "");  // no quantiles
+  EXPECT_EQ(cell(3, 4, 3), "");  // no whiskers
+  EXPECT_EQ(cell(3, 4, 6), "");
+  EXPECT_EQ(cell(2, 4, 3), "-2.7000E+38");  // MIN is still there
+  EXPECT_EQ(cell(1, 2, 5), "2.5");          // X itself is complete: (2 + 3) / 2
+  const std::vector<std::string> extremes = lines(7);
+  ASSERT_GE(extremes.size(), 5u);
+  EXPECT_EQ(extremes[4].find("---"), std::string::npos) << extremes[4];  // not "none outside"
+  EXPECT_NE(extremes[2].find("---"), std::string::npos) << extremes[2];
+}
+
+// Groups that differ but do not vary within: the F statistic is infinite, shown as "INF" beside
+// p < 0.0001, never as 0. Two-way: Y = X + 1 and Z = X + 2 leave no residual while the variables
+// differ (means 2.5, 3.5, 4.5).
+TEST_F(StatisticalParametersTest, AnEffectWithoutNoiseShowsAnInfiniteStatistic) {
+  std::vector<Row> rows;
+  for (int g = 1; g <= 3; ++g)
+    for (int i = 0; i < 4; ++i) rows.push_back({std::to_string(g), std::to_string(g)});
+  writeRows(rows);
+  setMethod(0, 2);
+  ASSERT_TRUE(analyse(11, {{kVariableBox1, {"X"}}, {kGroupBox1, {"1", "2", "3"}}}));
+  ASSERT_FALSE(lines(8).empty());
+  EXPECT_TRUE(StartsWith(lines(8)[0], "Einfakt. Varianzanalyse: TG = INF ")) << lines(8)[0];
+  EXPECT_NE(lines(8)[0].find("p < 0.0001"), std::string::npos) << lines(8)[0];
+
+  rows.clear();
+  for (int i = 1; i <= 4; ++i)
+    rows.push_back({std::to_string(i), "1", std::to_string(i + 1), std::to_string(i + 2)});
+  writeRows(rows);
+  ASSERT_TRUE(analyse(13, {{kVariableBox1, {"X", "Y", "Z"}}, {kGroupBox1, {"1"}}}));
+  ASSERT_FALSE(lines(8).empty());
+  EXPECT_TRUE(StartsWith(lines(8)[0], "Doppelte Varianzanalyse: TG = INF ")) << lines(8)[0];
+  EXPECT_NE(lines(8)[0].find("p < 0.0001"), std::string::npos) << lines(8)[0];
+}
+
+// Many values beyond a whisker: the list breaks between two values into lines of at most 100
+// characters (the printed width), each but the last ending with ",", and shows every value. Group 1:
+// 100 times 10 and 30 values 12.01 .. 12.30 (N = 130, Q75 at h = 97.5001 is x98 = 10), so
+// Q25 = Q75 = 10 and all 30 lie above the whisker.
+TEST_F(StatisticalParametersTest, ExtremeValuesBreakBetweenValues) {
+  std::vector<Row> rows(100, Row{"10", "1"});
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 30; ++i) {
+    const std::string v = "12." + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    rows.push_back({v, "1"});
+    expected.push_back(v);
+  }
+  writeRows(rows);
+  ASSERT_TRUE(analyse(11, {{kVariableBox1, {"X"}}, {kGroupBox1, {"1"}}}));
+  const std::vector<std::string> all = lines(7);
+  ASSERT_GE(all.size(), 4u);
+  std::vector<std::string> shown;
+  for (std::size_t i = 2; i < all.size(); ++i) {
+    const std::string& line = all[i];
+    EXPECT_LE(line.size(), 100u) << line;
+    EXPECT_EQ(line.back() == ',', i + 1 < all.size()) << line;
+    std::string rest = TrimBlanks(line.substr(15), 0);  // after "A: " and the label
+    std::size_t start = 0;
+    while (start < rest.size()) {
+      std::size_t end = rest.find(',', start);
+      if (end == std::string::npos) end = rest.size();
+      shown.push_back(TrimBlanks(rest.substr(start, end - start), 0));
+      start = end + 1;
+    }
+  }
+  EXPECT_EQ(shown, expected);
+  EXPECT_GE(all.size(), 5u);  // 30 values of 7 characters need more than one line
+}
+
 TEST_F(StatisticalParametersTest, TheWhiskerFactorIsNotedAboveOne) {
   writeRows(ThreeGroups());
   ParamSettings s = params.settings();

@@ -5,9 +5,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/stats/number_parse.h"
 
@@ -135,6 +137,113 @@ TEST(FormatInWidth, GivesUpDecimalsThenTurnsToExponentForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "dec " << c.dec << " width " << c.width << " x " << c.x);
     EXPECT_EQ(FormatInWidth(c.dec, c.width, c.x), c.expected);
+  }
+}
+
+// Reads a text of FormatInWidth back by the standard conversion (not the program's parser) and
+// gives the value and half a unit of its last printed digit.
+struct ReadBack {
+  bool ok = false;
+  long double value = 0;  // "1.8E+308" lies beyond the doubles
+  long double halfUnit = 0;
+};
+
+ReadBack readBack(const std::string& text) {
+  ReadBack r;
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos || text[first] == '*') return r;
+  const std::string number = text.substr(first);
+  char* end = nullptr;
+  r.value = std::strtold(number.c_str(), &end);
+  if (end != number.c_str() + number.size()) return r;
+  const std::size_t e = number.find('E');
+  const std::string mantissa = number.substr(0, e);
+  const std::size_t point = mantissa.find('.');
+  const int decimals = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+  const int exponent = e == std::string::npos ? 0 : std::stoi(number.substr(e + 1));
+  r.halfUnit = 0.5L * std::pow(10.0L, static_cast<long double>(exponent - decimals));
+  r.ok = true;
+  return r;
+}
+
+TEST(FormatInWidth, EveryFiniteDoubleFitsTheWidthsOfTheTables) {
+  // By hand from the steps: the four-digit exponent form first (two digits for exponents 0..99),
+  // then the shortest exponent form with the digits that fit, at least two.
+  struct Case {
+    int dec;
+    int width;
+    double x;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {2, 11, -1e30, "-1.0000E+30"},  // 13: "-1.0000E+0030" shrinks to "E+30"
+      {2, 11, -9e20, "-9.0000E+20"},
+      {2, 11, -1e150, "-1.00E+0150"},             // 13: "-1.0000E+0150" has no "E+00"; 11 keeps 3 digits
+      {2, 11, -1.7e308, "-1.70E+0308"},           // FormatDecimals is exponent form already, too long
+      {2, 20, -1.7e308, "-1.70000000000E+0308"},  // ... and fits 20 as it is
+      {0, 10, 1.7e308, " 1.7E+0308"},
+      {0, 9, -1.7e308, "-1.7E+308"},  // "-1.7E+0308" is 10: the exponent loses its leading zero
+      {0, 8, 1.7e308, "1.7E+308"},    // ... and the blank before a positive number
+      {0, 8, 1.7e38, " 1.7E+38"},     // the largest six-byte real
+      {0, 8, -1.7e38, "-1.7E+38"},
+      // Two digits do not fit: the overflow mark on the text of the steps (" 1.2E+07" and
+      // "-1.0E+0308" ...), cut to the width.
+      {0, 8, -1.7e308, "*1.7E+03"},
+      {0, 7, -1.7e38, "*1.7E+3"},
+      {0, 6, 12345678.0, "*1.2E+"},  // a count in the column of N
+      {0, 5, -1e30, "*1.0E"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dec " << c.dec << " width " << c.width << " x " << c.x);
+    EXPECT_EQ(FormatInWidth(c.dec, c.width, c.x), c.expected);
+  }
+
+  // Every width 1..20 and magnitudes across the whole range, both signs: exactly the width, and
+  // read back (by the standard conversion) within half a unit of the last printed digit. From a
+  // width of 9 on nothing is marked as overflow, and from 8 on no value a six-byte real holds.
+  std::vector<double> values = {0.0,
+                                std::numeric_limits<double>::max(),
+                                1.7e308,
+                                1e300,
+                                1e200,
+                                1e100,
+                                1e39,
+                                1.7e38,
+                                1e30,
+                                9.96e20,
+                                1e20,
+                                1e19,
+                                123456789012.0,
+                                1234.5678,
+                                1.0,
+                                0.5,
+                                0.001,
+                                1e-5,
+                                1e-20,
+                                1e-100,
+                                1e-300,
+                                std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::denorm_min()};
+  const std::size_t positive = values.size();
+  for (std::size_t i = 0; i < positive; ++i) values.push_back(-values[i]);
+  for (const double x : values) {
+    for (int width = 1; width <= 20; ++width) {
+      for (const int dec : {-6, -2, 0, 2, 5}) {
+        SCOPED_TRACE(testing::Message() << "dec " << dec << " width " << width << " x " << x);
+        const std::string text = FormatInWidth(dec, width, x);
+        ASSERT_EQ(text.size(), static_cast<std::size_t>(width)) << text;
+        const ReadBack r = readBack(text);
+        if (width >= 9 || (width == 8 && std::fabs(x) <= 1.8e38)) {
+          ASSERT_TRUE(r.ok) << text;
+        }
+        if (!r.ok) {
+          EXPECT_EQ(text.front(), '*') << text;
+          continue;
+        }
+        const long double exact = x;
+        EXPECT_LE(std::fabs(r.value - exact), r.halfUnit * (1 + 1e-9L) + std::fabs(exact) * 1e-15L) << text;
+      }
+    }
   }
 }
 

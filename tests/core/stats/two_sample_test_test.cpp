@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 namespace veltrix {
@@ -37,7 +39,8 @@ TEST(TwoSampleTTest, NoSpreadAtAllOrTooFewValues) {
   for (const Case& c : cases) {
     const TTwoSampleResult r = TwoSampleTTest(c.a, c.b, 1);
     EXPECT_TRUE(r.degenerate);
-    EXPECT_EQ(r.t, 0);
+    // Means apart without any variance: certain, an infinite statistic; otherwise no effect.
+    EXPECT_EQ(r.t, c.p == 0 ? std::numeric_limits<double>::infinity() : 0.0);
     EXPECT_EQ(r.p, c.p);
   }
 }

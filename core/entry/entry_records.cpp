@@ -1,8 +1,10 @@
 #include "core/entry/entry_records.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "core/datafile/file_names.h"
+#include "core/datafile/file_objects.h"
 #include "core/datafile/stat_record.h"
 #include "core/entry/line_editor.h"
 
@@ -330,24 +332,22 @@ EntryRecordFile::SaveResult EntryRecordFile::save(std::string_view lines) {
 
 bool EntryRecordFile::makeBackup(const std::string& backupFile) {
   if (!usable()) return false;
-  const std::int64_t length = m_editor->dataLength();
-  m_editor->close();
-  if (m_editor->failed()) return false;
-  const TFileCopy::Result copied = CopyFile(m_ui, m_fileName, backupFile);
-  if (!m_editor->open(m_fileName)) {
+  // The copy is read from the file as it stands: the editor has not written anything yet (even a
+  // missing end mark waits for the first change).
+  if (ProbeFile(m_fileName).kind != EntryKind::RegularFile) {
+    // The file went away behind the editor's back: nothing can be saved into it any more.
+    ShowFileError(m_ui, m_fileName, CannotOpenMessage());
+    m_editor->close();
     m_failed = true;
     return false;
   }
-  if (m_editor->dataLength() != length) {
-    // Changed by someone else meanwhile: the positions known are no longer valid.
-    m_endKnown = false;
-    m_last = 0;
-    restart();
-  } else {
-    m_editor->setRecordStart(m_start);
-    m_editor->seek(m_end);
+  if (!WriteBackupCopy(m_fileName, backupFile)) {
+    const int failure = errno;
+    const bool full = failure == ENOSPC || failure == EDQUOT || failure == EFBIG || failure == EIO;
+    ShowFileError(m_ui, backupFile, full ? std::string_view("Schreibfehler!") : CannotOpenMessage());
+    return false;
   }
-  return copied == TFileCopy::Result::Copied && usable();
+  return true;
 }
 
 // ---------------------------------------------------------------- encoding

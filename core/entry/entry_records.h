@@ -1,6 +1,6 @@
 // The records of a statistics file as data entry sees them: one record at a time, reached by number,
-// read and written in place through the line editor (TRndTxtMng). The file is edited without a
-// temporary copy; the caller makes the backup copy (makeBackup) before the first change.
+// read and written through the line editor (TRndTxtMng), which replaces the file in one rename for any
+// change of its length; the caller makes the backup copy (makeBackup) before the first change.
 #pragma once
 
 #include <cstdint>
@@ -63,9 +63,10 @@ class EntryRecordFile {
   // record number increases and the position stays on the record written); "" writes nothing.
   SaveResult save(std::string_view lines);
 
-  // Copies the statistics file to backupFile (closing the editor for the copy, reopening it and
-  // returning to the current record). False, with a message, when the copy failed; the file is then
-  // open at its current record as before and nothing was written.
+  // Copies the statistics file to backupFile (WriteBackupCopy: a whole new copy renamed over the old
+  // backup, never through a link standing there). False, with a message (the backup's name and
+  // "Schreibfehler!" or "Datei kann nicht geöffnet werden!"), when the copy failed; the old backup and
+  // the statistics file are then unchanged and the file stays open at its current record.
   bool makeBackup(const std::string& backupFile);
 
   // For tests of the error path: called before every transfer of the file; true makes it fail as an

@@ -1,7 +1,9 @@
 // Any bytes as a statistics file, sorted by a field that the first two bytes choose (position, type
 // byte), with so little memory that most inputs go through sorted runs and merge passes: the sorted
 // file holds the same records as the record reader finds in the input, in the order of a plain stable
-// sort by the key, and no run or work file is left behind.
+// sort by the key, and no run or work file is left behind. An input with a line that the reader would
+// cut or join (longer than 80 characters, a CR that ends no line, a number character above code 147)
+// is refused and left as it was; the line checker of the rewrites finds the same first such line.
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/datafile/line_check.h"
 #include "core/datafile/stat_record.h"
 #include "core/entry/file_sort.h"
 #include "tests/support/recording_ui.h"
@@ -51,6 +54,24 @@ std::vector<Keyed> ReadRecords(std::string_view bytes, int position, int typeByt
     records.push_back(std::move(k));
   }
   return records;
+}
+
+// The first unfit line, 1-based (0: none), from the rules: lines end at LF; a CR right before the LF,
+// or at the very end after the end mark is dropped, is part of the line end.
+std::int64_t FirstUnfitLine(std::string_view bytes) {
+  if (!bytes.empty() && bytes.back() == 26) bytes.remove_suffix(1);
+  std::int64_t number = 0;
+  while (true) {
+    ++number;
+    const std::size_t lf = bytes.find('\n');
+    std::string_view line = bytes.substr(0, lf);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const bool unfit = line.find('\r') != std::string_view::npos || line.size() > 80 ||
+                       (!line.empty() && static_cast<unsigned char>(line[0]) > 147);
+    if (unfit) return number;
+    if (lf == std::string_view::npos) return 0;
+    bytes.remove_prefix(lf + 1);
+  }
 }
 
 std::string g_directory;
@@ -94,10 +115,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return a.text < b.text;
   });
 
+  const std::int64_t unfit = FirstUnfitLine(bytes);
+  const UnfitLine found = FindUnfitLine(file);
+  if (found.readFailed || found.line != unfit || (unfit > 0) != (found.fault != LineFault::None))
+    std::abort();
+
   test::RecordingUi ui;
   TFSort sort(ui, file, SortField{"F", position, typeByte}, SortOptions{.memoryBytes = 1024, .fanIn = 2});
   const SortResult result = sort.run();
-  if (expected.empty()) {
+  if (unfit > 0) {
+    if (result.outcome != SortResult::Outcome::Failed || ReadFile(file) != bytes) std::abort();
+    if (std::filesystem::exists(directory + "/f.db1")) std::abort();
+  } else if (expected.empty()) {
     if (result.outcome != SortResult::Outcome::Empty) std::abort();
   } else {
     if (result.outcome != SortResult::Outcome::Done) std::abort();

@@ -111,6 +111,8 @@ bool EntryRecordFile::readForward(RecordBuffer* buffer) {
   int highest = 0;
   std::int64_t start = 0;
   std::int64_t end = 0;
+  LineFault fault = LineFault::None;
+  std::int64_t faultStart = 0;
   for (;;) {
     if (!m_editor->nextLine(line)) {
       end = m_editor->dataLength();
@@ -128,6 +130,15 @@ bool EntryRecordFile::readForward(RecordBuffer* buffer) {
       found = true;
       start = m_editor->lineStart();
       if (buffer != nullptr) buffer->clear();
+      fault = LineFault::None;
+    }
+    if (fault == LineFault::None) {
+      // The line buffer holds the first 8200 characters: a longer line is too long anyway.
+      fault = CheckRecordLine(m_editor->lineBuffer());
+      if (fault == LineFault::None &&
+          m_editor->lineLength() > static_cast<std::int64_t>(m_editor->lineBuffer().size()))
+        fault = LineFault::TooLong;
+      faultStart = m_editor->lineStart();
     }
     const std::size_t used = std::min<std::size_t>(line.size() - 1, kLineLength);
     if (buffer != nullptr) buffer->write((k - 1) * kLineLength + 1, std::string_view(line).substr(1, used));
@@ -139,8 +150,20 @@ bool EntryRecordFile::readForward(RecordBuffer* buffer) {
   m_end = end;
   m_highestRead = highest;
   m_isNew = false;
+  m_unfitFault = fault;
+  m_unfitStart = faultStart;
   m_editor->setRecordStart(start);
   return true;
+}
+
+bool EntryRecordFile::recordFits() {
+  if (m_isNew || m_unfitFault == LineFault::None) return true;
+  // The line's number in the file, counted only for the message.
+  std::int64_t line = 1;
+  for (std::int64_t offset = 0; offset < m_unfitStart && usable(); ++offset)
+    if (m_editor->byteAt(offset) == '\n') ++line;
+  ShowFileError(m_ui, m_fileName, UnfitLineMessage(line, m_unfitFault));
+  return false;
 }
 
 std::int64_t EntryRecordFile::previousRecordStart(std::int64_t end) {
@@ -316,6 +339,7 @@ EntryRecordFile::SaveResult EntryRecordFile::save(std::string_view lines) {
     return SaveResult::Deleted;
   }
 
+  if (!recordFits()) return SaveResult::Refused;
   std::string replacement;
   if (previousLast > 0 && shape.first > previousLast) replacement = kBlankFirstLine;
   replacement += text;

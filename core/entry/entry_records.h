@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/datafile/line_check.h"
+
 namespace veltrix {
 
 class Ui;
@@ -55,13 +57,21 @@ class EntryRecordFile {
   // a new record.
   int highestPositionRead() const;
 
-  enum class SaveResult { Replaced, Appended, Deleted, Nothing, Failed };
+  enum class SaveResult { Replaced, Appended, Deleted, Nothing, Failed, Refused };
   // Writes lines (the record's physical lines, each followed by CR LF, as EncodeEntryRecord gives
   // them) for the current record. An existing record's lines are replaced, the rest of the file
   // moving by the difference; "" deletes it (the following records move up, the record number now
   // names the next record). At the new record after the last, the lines are appended (the last
   // record number increases and the position stays on the record written); "" writes nothing.
+  // Refused (with RecordFits' message, nothing written) when lines would replace a record that does
+  // not fit (RecordFits).
   SaveResult save(std::string_view lines);
+
+  // False, with the file name and the message naming the line (UnfitLineMessage), when the current
+  // record has a line that the reader cut or would join with the next (longer than 80 characters, a
+  // CR that ends no line, a line number above 99): rewriting it from the record buffer would lose
+  // that part. Deleting such a record loses nothing more than the record and is allowed.
+  bool recordFits();
 
   // Copies the statistics file to backupFile (WriteBackupCopy: a whole new copy renamed over the old
   // backup, never through a link standing there). False, with a message (the backup's name and
@@ -103,6 +113,9 @@ class EntryRecordFile {
   std::int64_t m_start = 0;
   std::int64_t m_end = 0;
   bool m_isNew = false;
+  // The first line of the current record that does not fit, and where it starts.
+  LineFault m_unfitFault = LineFault::None;
+  std::int64_t m_unfitStart = 0;
 };
 
 // The physical lines of the record in buffer, each followed by CR LF: line count =

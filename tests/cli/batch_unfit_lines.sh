@@ -1,8 +1,8 @@
 # The commands that rewrite the whole statistics file (manip, sort) refuse a file that the record
 # reader would not give back as it stands - a line longer than the number character and 79 characters,
 # CR-only line ends, a line number above 99 - naming the line, with exit status 2, and write nothing:
-# the file, its backup and the directory stay as they were. A file with CR LF, LF-only line ends or an
-# end mark is rewritten as before.
+# the file, its backup and the directory stay as they were; enter refuses to write back a record with
+# such a line. A file with CR LF, LF-only line ends or an end mark is rewritten as before.
 source "$(dirname "$0")/lib.bash"
 F=$WORK/f
 mkdir -p "$F"
@@ -36,6 +36,24 @@ for entry in "${cases[@]}"; do
     check "$name: ${cmd%% *} leaves no work file" test "$(ls "$F" | wc -l)" -eq 5
   done
 done
+
+# Data entry rewrites one record from the record buffer: a record with an unfit line is refused
+# before the backup; the other records of the file are entered as usual, and deleting the unfit
+# record loses nothing more than the record.
+printf "$line1\r\n$long\r\n$line2\r\n" >"$F/s.dt1"
+rm -f "$F/s.db1"
+cp "$F/s.dt1" "$F/before"
+run "$F/s.dt1" enter 2 ALTER=50
+check "enter into a record with a long line is refused" test "$status" -eq 2
+check "it names the line" contains "$err" "s.dt1: Zeile 2 hat mehr als 79 Zeichen hinter der Zeilennummer"
+check "it leaves the file" cmp "$F/s.dt1" "$F/before"
+check "it makes no backup" test ! -e "$F/s.db1"
+run "$F/s.dt1" enter 3 ALTER=50
+check "enter into a fit record of that file" test "$status" -eq 0
+check "keeps the long line" test "$(sed -n 2p "$F/s.dt1" | tr -d '\r')" = "$long"
+run --yes "$F/s.dt1" delete 2
+check "deleting the record with the long line" test "$status" -eq 0
+check "leaves the two others" test "$(tr -d '\r\032' <"$F/s.dt1" | wc -l)" -eq 2
 
 # Fit files: a line of exactly 80 characters, LF-only line ends, a CR before the end mark.
 exact="$line1$(printf '%*s' 52 '')x"  # 1 + 79 characters

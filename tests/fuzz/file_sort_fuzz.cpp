@@ -20,6 +20,7 @@
 #include "core/datafile/line_check.h"
 #include "core/datafile/stat_record.h"
 #include "core/entry/file_sort.h"
+#include "tests/support/reader_records.h"
 #include "tests/support/recording_ui.h"
 
 namespace {
@@ -54,24 +55,6 @@ std::vector<Keyed> ReadRecords(std::string_view bytes, int position, int typeByt
     records.push_back(std::move(k));
   }
   return records;
-}
-
-// The first unfit line, 1-based (0: none), from the rules: lines end at LF; a CR right before the LF,
-// or at the very end after the end mark is dropped, is part of the line end.
-std::int64_t FirstUnfitLine(std::string_view bytes) {
-  if (!bytes.empty() && bytes.back() == 26) bytes.remove_suffix(1);
-  std::int64_t number = 0;
-  while (true) {
-    ++number;
-    const std::size_t lf = bytes.find('\n');
-    std::string_view line = bytes.substr(0, lf);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const bool unfit = line.find('\r') != std::string_view::npos || line.size() > 80 ||
-                       (!line.empty() && static_cast<unsigned char>(line[0]) > 147);
-    if (unfit) return number;
-    if (lf == std::string_view::npos) return 0;
-    bytes.remove_prefix(lf + 1);
-  }
 }
 
 std::string g_directory;
@@ -115,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return a.text < b.text;
   });
 
-  const std::int64_t unfit = FirstUnfitLine(bytes);
+  const std::int64_t unfit = test::FirstUnfitLine(bytes);
   const UnfitLine found = FindUnfitLine(file);
   if (found.readFailed || found.line != unfit || (unfit > 0) != (found.fault != LineFault::None))
     std::abort();

@@ -1,7 +1,8 @@
-// The line editor TRndTxtMng: a text file read line by line in both directions and edited in place.
+// The line editor TRndTxtMng: a text file read line by line in both directions and edited record by
+// record.
 //
-// The file is held as data bytes followed by one end mark (the byte 26, Ctrl-Z). Every other byte, a NUL or
-// a Ctrl-Z inside the text included, is data. Lines are split as TextLineSource splits them: a line
+// The file is held as data bytes followed by one end mark (the byte 26, Ctrl-Z). Every other byte, a
+// NUL or a Ctrl-Z inside the text included, is data. Lines are split as TextLineSource splits them: a line
 // ends at LF, one CR right before the LF (or at the end of the data) is dropped.
 //
 // Reading goes through a window of 128-byte blocks. Edits replace the bytes from the record start to
@@ -51,13 +52,13 @@ class TRndTxtMng {
   // cannot be opened for writing (missing, no regular file, without any write permission bit - even
   // for a user whom the system would let write) gives "Datei kann nicht geöffnet werden!" and false.
   bool open(const std::string& name);
-  // Closes the file (flushing it to the disk); the file ends right after its end mark.
+  // Closes the file (flushing it to the disk); an edited file ends right after its end mark.
   void close();
   bool isOpen() const { return m_fd >= 0; }
   bool failed() const { return m_failed; }
   const std::string& name() const { return m_name; }
   void setFaultHook(FaultHook hook) { m_faultHook = std::move(hook); }
-  // Other sizes of the window (in blocks, at least 1) and of the pieces an edit moves (in bytes, at
+  // Other sizes of the window (in blocks, at least 1) and of the pieces an edit copies (in bytes, at
   // least 1), for tests whose small files should cross their boundaries. Empties the window.
   void setBufferSizes(std::int64_t windowBlocks, std::int64_t moveChunk);
 

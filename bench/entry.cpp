@@ -1,10 +1,12 @@
-// Data entry's in-place saves over a statistics file of 1,000,000 one-line records of about 40
-// characters (about 43 MB): open, go to the record, save it one line longer (a second line), close.
-// The longer record moves the whole rest of the file. Once at record 1 (everything moves), once at the
-// middle record (reading half the file to get there, moving the other half), once more at record 1
-// for the same record shrinking back. Each figure is the best of three runs on a fresh file; the
-// file is in the page cache, as after the backup copy that precedes the first save. Run from a
-// Release build folder:
+// Data entry's saves over a statistics file of 1,000,000 one-line records of about 40 characters
+// (about 43 MB): open, go to the record, save it one line longer (a second line), close. The longer
+// record gives a new file (the bytes before it and the rest of the file copied, flushed, renamed over
+// the old one). Once at record 1, once at the middle record (reading half the file to get there),
+// each followed by the same record shrinking back. Measured on 2 shared cores: 0.07-0.09 s at record
+// 1 and 0.14-0.19 s at the middle record, against 0.03-0.05 s and 0.06-0.13 s when the rest of the
+// file was moved in place (which a kill could leave half moved). Each figure is the best of three runs on a
+// fresh file; the file is in the page cache, as after the backup copy that precedes the first save. Run from
+// a Release build folder:
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-release
 //   bench_entry && build-release/bench/entry
 #include <algorithm>

@@ -153,8 +153,10 @@ int saveRecord(BatchContext& context, const TParams& params, std::int64_t n,
     return kExitFailed;
   }
   for (const auto& [variable, text] : writes) WriteFieldValue(buffer, variable, text);
-  if (!records.makeBackup(BackupFileName(file))) return kExitFailed;
   const std::string lines = EncodeEntryRecord(buffer, structureEnd(params), records.highestPositionRead());
+  // A record with a line the reader cuts cannot be written back whole: refused before the backup.
+  if (!lines.empty() && !records.recordFits()) return kExitFailed;
+  if (!records.makeBackup(BackupFileName(file))) return kExitFailed;
   const EntryRecordFile::SaveResult saved = records.save(lines);
   records.close();
   const std::string number = "Datensatz " + std::to_string(n);
@@ -172,6 +174,7 @@ int saveRecord(BatchContext& context, const TParams& params, std::int64_t n,
       context.output.writeLine(number + " ist leer und wird nicht geschrieben");
       return kExitDone;
     case EntryRecordFile::SaveResult::Failed:
+    case EntryRecordFile::SaveResult::Refused:
       break;
   }
   return kExitFailed;

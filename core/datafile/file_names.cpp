@@ -92,7 +92,8 @@ std::string followLinks(const std::string& name) {
 // Creates a new file under a name nobody else uses, derived from target; -1 with errno set when that
 // is not possible. O_NOFOLLOW and O_EXCL together mean that whatever stands under a name already
 // (a link included) makes the attempt fail instead of being followed.
-int createUniqueTemporary(const std::string& target, std::string_view extension, std::string& temporaryName) {
+int createUniqueTemporary(const std::string& target, std::string_view extension, std::string& temporaryName,
+                          int access = O_WRONLY) {
   static constexpr char kCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   std::random_device entropy;
   std::uniform_int_distribution<int> pick(0, 35);
@@ -100,7 +101,7 @@ int createUniqueTemporary(const std::string& target, std::string_view extension,
   for (int attempt = 0; attempt < 64; ++attempt) {
     temporaryName = stem;
     for (int i = 0; i < 8; ++i) temporaryName += kCharacters[pick(entropy)];
-    const int fd = openRetrying(temporaryName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    const int fd = openRetrying(temporaryName, access | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -407,10 +408,128 @@ bool ReplaceFileSafely(std::string_view name, std::string_view bytes, const Repl
 
 namespace {
 
-// Copies source into a new file named backup (through a unique temporary, flushed, renamed).
-bool copyToBackup(const std::string& source, const std::string& backup, const struct stat& attributes) {
+// The name as the directory entry it is: its directory with every link resolved, then its own file
+// name (a link there is not followed). "" when the directory cannot be resolved.
+std::string resolvedEntry(const std::string& name) {
+  char resolved[PATH_MAX];
+  if (::realpath(directoryToOpen(name).c_str(), resolved) == nullptr) return {};
+  const std::size_t slash = name.rfind('/');
+  const std::string own = slash == std::string::npos ? name : name.substr(slash + 1);
+  std::string directory(resolved);
+  if (directory.back() != '/') directory += '/';
+  return directory + own;
+}
+
+// Copies the open file in to out from its start; false with errno set on failure.
+bool copyContent(int in, int out) {
+  std::string block(std::size_t{1} << 20, '\0');
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t got = ::pread(in, block.data(), block.size(), offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!writeAll(out, std::string_view(block.data(), static_cast<std::size_t>(got)))) return false;
+    offset += got;
+  }
+}
+
+// Puts a new name for the file at target in place of backup in one rename: a hard link under a
+// temporary name (a whole copy where the file system has no links), renamed over the backup.
+bool linkToBackup(const std::string& target, const std::string& backup) {
+  std::string temporary;
+  // A unique name is found by creating a file; the link then takes the name the file had.
+  const int fd = createUniqueTemporary(backup, "$$b", temporary);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(temporary.c_str());
+  if (::link(target.c_str(), temporary.c_str()) != 0) {
+    const int linkFailure = errno;
+    ::unlink(temporary.c_str());
+    if (linkFailure == EEXIST) {
+      errno = linkFailure;
+      return false;
+    }
+    return WriteBackupCopy(target, backup);
+  }
+  if (::rename(temporary.c_str(), backup.c_str()) != 0) {
+    const int failure = errno;
+    ::unlink(temporary.c_str());
+    errno = failure;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BeginReplacement(std::string_view name, std::string_view temporaryExtension, ReplacementFile& file) {
+  file = ReplacementFile{};
+  if (!usable(name)) {
+    errno = name.empty() ? ENOENT : EINVAL;
+    return false;
+  }
+  file.target = followLinks(std::string(name));
+  if (file.target.empty()) return false;
+  struct stat old {};
+  if (::stat(file.target.c_str(), &old) != 0) return false;
+  if (!S_ISREG(old.st_mode)) {
+    errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  file.fd = createUniqueTemporary(file.target, temporaryExtension, file.temporary, O_RDWR);
+  if (file.fd < 0) return false;
+  if (!takeOverAttributes(file.fd, old)) {
+    const int failure = errno;
+    AbandonReplacement(file);
+    errno = failure;
+    return false;
+  }
+  return true;
+}
+
+bool CommitReplacement(ReplacementFile& file) {
+  if (file.fd < 0) {
+    errno = EBADF;
+    return false;
+  }
+  if (::fsync(file.fd) != 0 || ::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+    const int failure = errno;
+    AbandonReplacement(file);
+    errno = failure;
+    return false;
+  }
+  file.temporary.clear();
+  FlushDirectoryOf(file.target);
+  return true;
+}
+
+void AbandonReplacement(ReplacementFile& file) {
+  if (file.fd >= 0) ::close(file.fd);
+  file.fd = -1;
+  if (!file.temporary.empty()) ::unlink(file.temporary.c_str());
+  file.temporary.clear();
+}
+
+bool WriteBackupCopy(std::string_view sourceName, std::string_view backupName) {
+  if (!usable(sourceName) || !usable(backupName)) {
+    errno = EINVAL;
+    return false;
+  }
+  const std::string source(sourceName);
+  const std::string backup(backupName);
+  // A backup name that is the source's own entry has nothing to copy to.
+  char resolvedSource[PATH_MAX];
+  if (::realpath(source.c_str(), resolvedSource) != nullptr && resolvedEntry(backup) == resolvedSource)
+    return true;
   const int in = openRetrying(source, O_RDONLY | O_NONBLOCK);
   if (in < 0) return false;
+  struct stat attributes {};
+  if (::fstat(in, &attributes) != 0 || !S_ISREG(attributes.st_mode)) {
+    ::close(in);
+    errno = EINVAL;
+    return false;
+  }
   std::string temporary;
   const int out = createUniqueTemporary(backup, "$$b", temporary);
   if (out < 0) {
@@ -419,16 +538,10 @@ bool copyToBackup(const std::string& source, const std::string& backup, const st
     errno = failure;
     return false;
   }
-  bool ok = takeOverAttributes(out, attributes);
-  std::string block(std::size_t{1} << 20, '\0');
-  while (ok) {
-    const ssize_t got = ::read(in, block.data(), block.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    ok = writeAll(out, std::string_view(block.data(), static_cast<std::size_t>(got)));
+  bool ok = takeOverAttributes(out, attributes) && copyContent(in, out);
+  if (ok) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, attributes.st_mtim};
+    ::futimens(out, times);
   }
   ok = ok && ::fsync(out) == 0;
   int failure = ok ? 0 : errno;
@@ -444,11 +557,11 @@ bool copyToBackup(const std::string& source, const std::string& backup, const st
   if (!ok) {
     ::unlink(temporary.c_str());
     errno = failure;
+    return false;
   }
-  return ok;
+  FlushDirectoryOf(backup);
+  return true;
 }
-
-}  // namespace
 
 SwapOutcome SwapInWorkFile(std::string_view statisticsFile, std::string_view workFile,
                            std::string_view backupFile) {
@@ -488,12 +601,11 @@ SwapOutcome SwapInWorkFile(std::string_view statisticsFile, std::string_view wor
         errno = EISDIR;
         return fail(SwapOutcome::BackupFailed);
       }
-      if (::unlink(backup.c_str()) != 0) return fail(SwapOutcome::BackupFailed);
     } else if (errno != ENOENT) {
       return fail(SwapOutcome::BackupFailed);
     }
-    if (::link(target.c_str(), backup.c_str()) != 0 && !copyToBackup(target, backup, old))
-      return fail(SwapOutcome::BackupFailed);
+    // The old backup is replaced in one rename: at every moment a whole backup stands under its name.
+    if (!linkToBackup(target, backup)) return fail(SwapOutcome::BackupFailed);
   }
   if (::rename(work.c_str(), target.c_str()) != 0) {
     // A backup linked to the statistics file must not outlive the failure: a later copy onto the

@@ -133,6 +133,32 @@ bool ReplaceFileSafely(std::string_view name, std::string_view bytes, const Repl
 // replaced.
 bool WriteLineFile(std::string_view name, std::string_view text);
 
+// A file written under a temporary name that then takes another file's place in one rename: the steps
+// of ReplaceFileSafely for a writer that writes the content itself, through fd.
+struct ReplacementFile {
+  int fd = -1;            // open for reading and writing
+  std::string temporary;  // the temporary name, beside the target; "" once renamed
+  std::string target;     // the file that is replaced (past symbolic links)
+};
+// Creates the temporary file exclusively (a unique name with temporaryExtension, as ReplaceFileSafely
+// names it) beside the regular file that name leads to, with that file's owner and permission bits.
+// False, errno set, when name is no regular file or nothing can be created there.
+bool BeginReplacement(std::string_view name, std::string_view temporaryExtension, ReplacementFile& file);
+// Flushes the temporary file and renames it over the target, then flushes the directory; fd stays
+// open and now belongs to the target. On failure the temporary file is closed and deleted (errno
+// tells why) and the target is as it was.
+bool CommitReplacement(ReplacementFile& file);
+// Closes and deletes the temporary file.
+void AbandonReplacement(ReplacementFile& file);
+
+// Makes backup a whole copy of source: the copy is written under a unique temporary name beside the
+// backup, flushed, given the source's permission bits and modification time, and renamed over the
+// backup name, so the old backup stays whole until the new one is. Whatever stands under the backup
+// name is replaced, never written through: a symbolic link, or a hard link to source (which would be
+// no backup at all). A backup name that is the source's own directory entry is left alone (true).
+// False, errno set, on failure; the backup is then as it was.
+bool WriteBackupCopy(std::string_view source, std::string_view backup);
+
 // How a finished work file took the statistics file's place.
 enum class SwapOutcome {
   Swapped,
@@ -143,11 +169,11 @@ enum class SwapOutcome {
 
 // Makes a complete work file (written beside the statistics file) the statistics file and keeps the
 // previous one as its backup: the work file is flushed and takes over the statistics file's
-// permissions, the old backup is deleted, the statistics file becomes the backup as a hard link (a
-// copy where the file system has no links), and the work file is renamed over the statistics file, so
-// that a statistics file exists at every moment. A statistics file that is a symbolic link is replaced
-// at the link's end. On any failure the statistics file is unchanged and the work file is deleted;
-// errno tells why.
+// permissions, the statistics file becomes the backup as a hard link (a copy where the file system has
+// no links) made under a temporary name and renamed over the old backup, and the work file is renamed
+// over the statistics file, so that a whole statistics file and a whole backup exist at every moment. A
+// statistics file that is a symbolic link is replaced at the link's end. On any failure the statistics file
+// is unchanged and the work file is deleted; errno tells why.
 SwapOutcome SwapInWorkFile(std::string_view statisticsFile, std::string_view workFile,
                            std::string_view backupFile);
 

@@ -1,8 +1,10 @@
 #include "core/entry/entry_records.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "core/datafile/file_names.h"
+#include "core/datafile/file_objects.h"
 #include "core/datafile/stat_record.h"
 #include "core/entry/line_editor.h"
 
@@ -109,6 +111,8 @@ bool EntryRecordFile::readForward(RecordBuffer* buffer) {
   int highest = 0;
   std::int64_t start = 0;
   std::int64_t end = 0;
+  LineFault fault = LineFault::None;
+  std::int64_t faultStart = 0;
   for (;;) {
     if (!m_editor->nextLine(line)) {
       end = m_editor->dataLength();
@@ -126,6 +130,15 @@ bool EntryRecordFile::readForward(RecordBuffer* buffer) {
       found = true;
       start = m_editor->lineStart();
       if (buffer != nullptr) buffer->clear();
+      fault = LineFault::None;
+    }
+    if (fault == LineFault::None) {
+      // The line buffer holds the first 8200 characters: a longer line is too long anyway.
+      fault = CheckRecordLine(m_editor->lineBuffer());
+      if (fault == LineFault::None &&
+          m_editor->lineLength() > static_cast<std::int64_t>(m_editor->lineBuffer().size()))
+        fault = LineFault::TooLong;
+      faultStart = m_editor->lineStart();
     }
     const std::size_t used = std::min<std::size_t>(line.size() - 1, kLineLength);
     if (buffer != nullptr) buffer->write((k - 1) * kLineLength + 1, std::string_view(line).substr(1, used));
@@ -137,8 +150,20 @@ bool EntryRecordFile::readForward(RecordBuffer* buffer) {
   m_end = end;
   m_highestRead = highest;
   m_isNew = false;
+  m_unfitFault = fault;
+  m_unfitStart = faultStart;
   m_editor->setRecordStart(start);
   return true;
+}
+
+bool EntryRecordFile::recordFits() {
+  if (m_isNew || m_unfitFault == LineFault::None) return true;
+  // The line's number in the file, counted only for the message.
+  std::int64_t line = 1;
+  for (std::int64_t offset = 0; offset < m_unfitStart && usable(); ++offset)
+    if (m_editor->byteAt(offset) == '\n') ++line;
+  ShowFileError(m_ui, m_fileName, UnfitLineMessage(line, m_unfitFault));
+  return false;
 }
 
 std::int64_t EntryRecordFile::previousRecordStart(std::int64_t end) {
@@ -314,6 +339,7 @@ EntryRecordFile::SaveResult EntryRecordFile::save(std::string_view lines) {
     return SaveResult::Deleted;
   }
 
+  if (!recordFits()) return SaveResult::Refused;
   std::string replacement;
   if (previousLast > 0 && shape.first > previousLast) replacement = kBlankFirstLine;
   replacement += text;
@@ -330,24 +356,22 @@ EntryRecordFile::SaveResult EntryRecordFile::save(std::string_view lines) {
 
 bool EntryRecordFile::makeBackup(const std::string& backupFile) {
   if (!usable()) return false;
-  const std::int64_t length = m_editor->dataLength();
-  m_editor->close();
-  if (m_editor->failed()) return false;
-  const TFileCopy::Result copied = CopyFile(m_ui, m_fileName, backupFile);
-  if (!m_editor->open(m_fileName)) {
+  // The copy is read from the file as it stands: the editor has not written anything yet (even a
+  // missing end mark waits for the first change).
+  if (ProbeFile(m_fileName).kind != EntryKind::RegularFile) {
+    // The file went away behind the editor's back: nothing can be saved into it any more.
+    ShowFileError(m_ui, m_fileName, CannotOpenMessage());
+    m_editor->close();
     m_failed = true;
     return false;
   }
-  if (m_editor->dataLength() != length) {
-    // Changed by someone else meanwhile: the positions known are no longer valid.
-    m_endKnown = false;
-    m_last = 0;
-    restart();
-  } else {
-    m_editor->setRecordStart(m_start);
-    m_editor->seek(m_end);
+  if (!WriteBackupCopy(m_fileName, backupFile)) {
+    const int failure = errno;
+    const bool full = failure == ENOSPC || failure == EDQUOT || failure == EFBIG || failure == EIO;
+    ShowFileError(m_ui, backupFile, full ? std::string_view("Schreibfehler!") : CannotOpenMessage());
+    return false;
   }
-  return copied == TFileCopy::Result::Copied && usable();
+  return true;
 }
 
 // ---------------------------------------------------------------- encoding

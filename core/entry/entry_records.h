@@ -1,6 +1,6 @@
 // The records of a statistics file as data entry sees them: one record at a time, reached by number,
-// read and written in place through the line editor (TRndTxtMng). The file is edited without a
-// temporary copy; the caller makes the backup copy (makeBackup) before the first change.
+// read and written through the line editor (TRndTxtMng), which replaces the file in one rename for any
+// change of its length; the caller makes the backup copy (makeBackup) before the first change.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "core/datafile/line_check.h"
 
 namespace veltrix {
 
@@ -55,17 +57,26 @@ class EntryRecordFile {
   // a new record.
   int highestPositionRead() const;
 
-  enum class SaveResult { Replaced, Appended, Deleted, Nothing, Failed };
+  enum class SaveResult { Replaced, Appended, Deleted, Nothing, Failed, Refused };
   // Writes lines (the record's physical lines, each followed by CR LF, as EncodeEntryRecord gives
   // them) for the current record. An existing record's lines are replaced, the rest of the file
   // moving by the difference; "" deletes it (the following records move up, the record number now
   // names the next record). At the new record after the last, the lines are appended (the last
   // record number increases and the position stays on the record written); "" writes nothing.
+  // Refused (with RecordFits' message, nothing written) when lines would replace a record that does
+  // not fit (RecordFits).
   SaveResult save(std::string_view lines);
 
-  // Copies the statistics file to backupFile (closing the editor for the copy, reopening it and
-  // returning to the current record). False, with a message, when the copy failed; the file is then
-  // open at its current record as before and nothing was written.
+  // False, with the file name and the message naming the line (UnfitLineMessage), when the current
+  // record has a line that the reader cut or would join with the next (longer than 80 characters, a
+  // CR that ends no line, a line number above 99): rewriting it from the record buffer would lose
+  // that part. Deleting such a record loses nothing more than the record and is allowed.
+  bool recordFits();
+
+  // Copies the statistics file to backupFile (WriteBackupCopy: a whole new copy renamed over the old
+  // backup, never through a link standing there). False, with a message (the backup's name and
+  // "Schreibfehler!" or "Datei kann nicht geöffnet werden!"), when the copy failed; the old backup and
+  // the statistics file are then unchanged and the file stays open at its current record.
   bool makeBackup(const std::string& backupFile);
 
   // For tests of the error path: called before every transfer of the file; true makes it fail as an
@@ -102,6 +113,9 @@ class EntryRecordFile {
   std::int64_t m_start = 0;
   std::int64_t m_end = 0;
   bool m_isNew = false;
+  // The first line of the current record that does not fit, and where it starts.
+  LineFault m_unfitFault = LineFault::None;
+  std::int64_t m_unfitStart = 0;
 };
 
 // The physical lines of the record in buffer, each followed by CR LF: line count =

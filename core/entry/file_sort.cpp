@@ -20,6 +20,7 @@
 #include "core/base/win1252.h"
 #include "core/datafile/file_names.h"
 #include "core/datafile/file_objects.h"
+#include "core/datafile/line_check.h"
 #include "core/datafile/stat_record.h"
 
 namespace veltrix {
@@ -531,7 +532,8 @@ class TFSort::Impl {
     WriteFailed,
     CreateFailed,
     RunReadFailed,
-    SwapFailed
+    SwapFailed,
+    LineRefused
   };
 
   void finishWith(Step step) {
@@ -561,6 +563,9 @@ class TFSort::Impl {
         break;
       case Step::SwapFailed:
         ShowFileError(m_ui, m_file, kReplaceFailed);
+        break;
+      case Step::LineRefused:
+        ShowFileError(m_ui, m_file, UnfitLineMessage(m_unfitLine, m_unfitFault));
         break;
     }
     m_result.outcome = Outcome::Failed;
@@ -604,8 +609,18 @@ class TFSort::Impl {
       if (m_result.records % kSortCountStep == 0 && !tick(m_result.records)) return Step::Cancelled;
       return Step::Done;
     };
+    std::int64_t physicalLine = 0;
     auto addLine = [&](const char* line, std::size_t length) -> Step {
+      ++physicalLine;
       if (length > 0 && line[length - 1] == kCarriageReturn) --length;
+      // Lines are copied as they stand, but the reader that reads the sorted file would cut or join
+      // an unfit one: the file is not sorted at all.
+      const LineFault fault = CheckRecordLine(std::string_view(line, length));
+      if (fault != LineFault::None) {
+        m_unfitLine = physicalLine;
+        m_unfitFault = fault;
+        return Step::LineRefused;
+      }
       if (length == 0) return Step::Done;  // empty lines belong to no record
       const int k = LineNumberOf(line[0]);
       if (previous > 0 && k <= previous) {
@@ -894,7 +909,9 @@ class TFSort::Impl {
   std::int64_t m_ioBlock = 0;
   std::int64_t m_mergeMemory = 0;
   int m_fanIn = 2;
-  Step m_step = Step::Done;  // why a record could not be taken
+  Step m_step = Step::Done;      // why a record could not be taken
+  std::int64_t m_unfitLine = 0;  // the physical line that made the sort refuse the file
+  LineFault m_unfitFault = LineFault::None;
   std::chrono::steady_clock::time_point m_lastShown;
   SortResult m_result;
 };

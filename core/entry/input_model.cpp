@@ -152,7 +152,9 @@ bool InputModel::saveRecord() {
   m_ui.openProgress(kCaption, lines.empty() ? "Satz wird gelöscht"_w : "Satz wird gespeichert");
   const EntryRecordFile::SaveResult result = m_file.save(lines);
   m_ui.closeProgress();
-  if (result == EntryRecordFile::SaveResult::Failed || failed()) return false;
+  if (result == EntryRecordFile::SaveResult::Failed || result == EntryRecordFile::SaveResult::Refused ||
+      failed())
+    return false;
   if (result != EntryRecordFile::SaveResult::Nothing) m_fileChanged = true;
   m_deletedBySave = result == EntryRecordFile::SaveResult::Deleted;
   m_recordModified = false;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/base/ui.h"
+#include "core/datafile/file_names.h"
 #include "core/datafile/file_objects.h"
 
 namespace veltrix {
@@ -30,6 +31,7 @@ bool TRndTxtMng::open(const std::string& name) {
   m_name = name;
   m_failed = false;
   m_dataLength = 0;
+  m_endMarkMissing = false;
   m_position = m_recordStart = m_mark = 0;
   m_windowStart = -1;
   m_windowLength = 0;
@@ -60,25 +62,20 @@ bool TRndTxtMng::open(const std::string& name) {
   const std::int64_t size = info.st_size;
   char last = 0;
   if (size > 0 && !readAt(size - 1, &last, 1)) return false;
-  if (size > 0 && last == kEndMark) {
-    m_dataLength = size - 1;
-  } else {
-    if (!writeAt(size, &kEndMark, 1)) return false;
-    m_dataLength = size;
-    // The end mark is no change of the text: the file keeps its date.
-    const struct timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
-    ::futimens(m_fd, times);
-  }
+  // A missing end mark is written with the first change, so that merely opening changes nothing.
+  m_endMarkMissing = size == 0 || last != kEndMark;
+  m_dataLength = m_endMarkMissing ? size : size - 1;
   m_window.resize(static_cast<std::size_t>(m_windowBytes));
   return true;
 }
 
 void TRndTxtMng::close() {
   if (m_fd < 0) return;
-  // The file ends right after its end mark, whatever else may have grown it meanwhile.
+  // The file ends right after its end mark, whatever else may have grown it meanwhile; a file never
+  // changed keeps the length it had.
   struct stat info {};
   bool ok = ::fstat(m_fd, &info) == 0;
-  if (ok && info.st_size != m_dataLength + 1) ok = cutAt(m_dataLength + 1);
+  if (ok && !m_endMarkMissing && info.st_size != m_dataLength + 1) ok = cutAt(m_dataLength + 1);
   if (m_fd < 0) return;  // the cut failed and was reported
   if (ok && ::fdatasync(m_fd) != 0) ok = false;
   if (!ok) {
@@ -163,25 +160,64 @@ bool TRndTxtMng::cutAt(std::int64_t length) {
   return true;
 }
 
-bool TRndTxtMng::move(std::int64_t from, std::int64_t to, std::int64_t count) {
-  if (count <= 0 || from == to) return true;
-  const std::int64_t piece = std::min(count, m_moveChunk);
-  if (static_cast<std::int64_t>(m_moveBuffer.size()) < piece)
-    m_moveBuffer.resize(static_cast<std::size_t>(piece));
-  char* buffer = m_moveBuffer.data();
-  if (to > from) {
-    // Towards the end: from the last piece backwards, so no byte is overwritten before it moved.
-    for (std::int64_t done = count; done > 0;) {
-      const std::int64_t n = std::min(piece, done);
-      done -= n;
-      if (!readAt(from + done, buffer, n) || !writeAt(to + done, buffer, n)) return false;
+bool TRndTxtMng::copyRange(int to, std::int64_t from, std::int64_t count) {
+  if (injectedFault()) return false;
+  auto out = static_cast<off_t>(::lseek(to, 0, SEEK_END));
+  if (out < 0) return false;
+  auto in = static_cast<off_t>(from);
+  while (count > 0) {
+    const auto piece = static_cast<std::size_t>(std::min(count, m_moveChunk));
+    ssize_t done = ::copy_file_range(m_fd, &in, to, &out, piece, 0);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+      // No copy inside the kernel between these files: through the buffer.
+      if (m_moveBuffer.size() < piece) m_moveBuffer.resize(piece);
+      done = ::pread(m_fd, m_moveBuffer.data(), piece, in);
+      if (done < 0 && errno == EINTR) continue;
+      if (done > 0 && ::pwrite(to, m_moveBuffer.data(), static_cast<std::size_t>(done), out) != done)
+        return false;
+      if (done > 0) {
+        in += done;
+        out += done;
+      }
     }
-  } else {
-    for (std::int64_t done = 0; done < count;) {
-      const std::int64_t n = std::min(piece, count - done);
-      if (!readAt(from + done, buffer, n) || !writeAt(to + done, buffer, n)) return false;
-      done += n;
+    // Fewer bytes than the file held when it was measured: it was cut behind our back.
+    if (done <= 0) {
+      if (done == 0) errno = EIO;
+      return false;
     }
+    count -= done;
+  }
+  return true;
+}
+
+bool TRndTxtMng::rewrite(std::int64_t start, std::int64_t end, std::string_view text) {
+  ReplacementFile file;
+  const auto fail = [&] {
+    AbandonReplacement(file);
+    ioError();
+    return false;
+  };
+  if (injectedFault() || !BeginReplacement(m_name, "$$e", file)) return fail();
+  std::string tail(text);
+  if (!copyRange(file.fd, 0, start) || !writeAllTo(file.fd, tail)) return fail();
+  tail.assign(1, kEndMark);
+  if (!copyRange(file.fd, end, m_dataLength - end) || !writeAllTo(file.fd, tail)) return fail();
+  if (injectedFault() || !CommitReplacement(file)) return fail();
+  ::close(m_fd);
+  m_fd = file.fd;
+  m_endMarkMissing = false;
+  return true;
+}
+
+bool TRndTxtMng::writeAllTo(int fd, std::string_view bytes) {
+  // copyRange moves no file offset: the bytes go behind what it copied.
+  if (injectedFault() || ::lseek(fd, 0, SEEK_END) < 0) return false;
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
   }
   return true;
 }
@@ -282,23 +318,13 @@ bool TRndTxtMng::replaceFromRecordStart(std::string_view text) {
   const std::int64_t newLength = m_dataLength + shift;
   m_windowStart = -1;
 
-  if (end == m_dataLength) {
-    // Nothing follows: the text and the end mark in one transfer, then the cut.
-    std::string tail(text);
-    tail += kEndMark;
-    if (!writeAt(start, tail.data(), static_cast<std::int64_t>(tail.size()))) return false;
-    if (shift < 0 && !cutAt(newLength + 1)) return false;
-  } else if (shift > 0) {
-    // Growing: the rest of the file (end mark included) moves first, from its end backwards.
-    if (!move(end, end + shift, m_dataLength + 1 - end)) return false;
+  if (shift == 0 && !m_endMarkMissing) {
+    // The file keeps its length: the text is written where the old one stood.
     if (!writeAt(start, text.data(), length)) return false;
-  } else {
-    // Same length or shrinking: the text first, then the rest moves forward behind it.
-    if (!writeAt(start, text.data(), length)) return false;
-    if (shift < 0) {
-      if (!move(end, end + shift, m_dataLength - end)) return false;
-      if (!writeAt(newLength, &kEndMark, 1) || !cutAt(newLength + 1)) return false;
-    }
+  } else if (!rewrite(start, end, text)) {
+    // Anything that moves the rest of the file goes to a new file that replaces the old one in one
+    // rename, so that an interruption leaves the old file whole.
+    return false;
   }
 
   m_dataLength = newLength;

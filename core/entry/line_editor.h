@@ -1,15 +1,17 @@
-// The line editor TRndTxtMng: a text file read line by line in both directions and edited in place.
+// The line editor TRndTxtMng: a text file read line by line in both directions and edited record by
+// record.
 //
-// The file is held as data bytes followed by one end mark (the byte 26, Ctrl-Z); opening a file whose
-// last byte is not 26 appends it (the file keeps its modification time). Every other byte, a NUL or
-// a Ctrl-Z inside the text included, is data. Lines are split as TextLineSource splits them: a line
+// The file is held as data bytes followed by one end mark (the byte 26, Ctrl-Z). Every other byte, a
+// NUL or a Ctrl-Z inside the text included, is data. Lines are split as TextLineSource splits them: a line
 // ends at LF, one CR right before the LF (or at the end of the data) is dropped.
 //
 // Reading goes through a window of 128-byte blocks. Edits replace the bytes from the record start to
-// the current position: a longer text first moves everything behind it (the end mark included) from
-// the file's end backwards, then writes the text; a shorter one writes the text, moves the rest
-// forward, writes the end mark and cuts the file right after it. There is no temporary copy: callers
-// make a backup copy before the first edit.
+// the current position. A text of the same length is written in place. Any other edit (and the first
+// edit of a file whose end mark is missing) writes the new file under a temporary name beside it -
+// the bytes before the text, the text, the bytes after it and the end mark - and renames it over the
+// old one (ReplacementFile), so that a program killed at any moment leaves the old or the new file,
+// whole. The end mark of a file that lacks one is written with the first edit: opening and reading
+// change nothing. Callers make a backup copy before the first edit.
 //
 // An input/output error is reported once (the file name + ": IO-Err" in an error box); the file is then
 // closed, failed() is set, and every later call does nothing until the next open.
@@ -28,7 +30,7 @@ class Ui;
 class TRndTxtMng {
  public:
   static constexpr std::int64_t kBlockSize = 128;
-  // 512 blocks (64 KiB) are held in memory at a time; edits move the rest of the file in 1 MiB pieces.
+  // 512 blocks (64 KiB) are held in memory at a time; edits copy the rest of the file in 1 MiB pieces.
   static constexpr std::int64_t kWindowBlocks = 512;
   static constexpr std::int64_t kMoveChunk = std::int64_t{1} << 20;
   // Characters of a line kept in the line buffer; the rest of a longer line is skipped.
@@ -50,13 +52,13 @@ class TRndTxtMng {
   // cannot be opened for writing (missing, no regular file, without any write permission bit - even
   // for a user whom the system would let write) gives "Datei kann nicht geöffnet werden!" and false.
   bool open(const std::string& name);
-  // Closes the file (flushing it to the disk); the file ends right after its end mark.
+  // Closes the file (flushing it to the disk); an edited file ends right after its end mark.
   void close();
   bool isOpen() const { return m_fd >= 0; }
   bool failed() const { return m_failed; }
   const std::string& name() const { return m_name; }
   void setFaultHook(FaultHook hook) { m_faultHook = std::move(hook); }
-  // Other sizes of the window (in blocks, at least 1) and of the pieces an edit moves (in bytes, at
+  // Other sizes of the window (in blocks, at least 1) and of the pieces an edit copies (in bytes, at
   // least 1), for tests whose small files should cross their boundaries. Empties the window.
   void setBufferSizes(std::int64_t windowBlocks, std::int64_t moveChunk);
 
@@ -113,9 +115,11 @@ class TRndTxtMng {
   bool readAt(std::int64_t offset, char* buffer, std::int64_t count);
   bool writeAt(std::int64_t offset, const char* buffer, std::int64_t count);
   bool cutAt(std::int64_t length);
-  // Moves the count bytes at from to to (either direction), in pieces that never overwrite bytes
-  // still to be moved.
-  bool move(std::int64_t from, std::int64_t to, std::int64_t count);
+  // Appends the count bytes of the file at from to the open file to.
+  bool copyRange(int to, std::int64_t from, std::int64_t count);
+  bool writeAllTo(int fd, std::string_view bytes);
+  // Replaces the file by a new one that holds text in place of the bytes start .. end - 1.
+  bool rewrite(std::int64_t start, std::int64_t end, std::string_view text);
   bool injectedFault();
   // Reports the error once, closes the file and sets failed().
   void ioError();
@@ -127,6 +131,7 @@ class TRndTxtMng {
   FaultHook m_faultHook;
 
   std::int64_t m_dataLength = 0;
+  bool m_endMarkMissing = false;  // the file ends without its end mark; nothing was written yet
   std::int64_t m_position = 0;
   std::int64_t m_recordStart = 0;
   std::int64_t m_mark = 0;

@@ -6,6 +6,7 @@
 #include "core/base/win1252.h"
 #include "core/datafile/file_names.h"
 #include "core/datafile/file_objects.h"
+#include "core/datafile/line_check.h"
 #include "core/datafile/stat_record.h"
 #include "core/groups/group_language.h"
 #include "core/manip/evaluator.h"
@@ -102,6 +103,11 @@ ManipRunResult RunProgram(Ui& ui, const std::string& statisticsFile, const Comma
   if (probe.kind != EntryKind::RegularFile || probe.size == 0) {
     ui.error(kEmptyMessage);
     result.outcome = ManipRunResult::Outcome::Empty;
+    return result;
+  }
+  // A line the reader would cut or join comes back changed: such a file is not rewritten at all.
+  if (!CheckLinesBeforeRewrite(ui, statisticsFile)) {
+    result.outcome = ManipRunResult::Outcome::Refused;
     return result;
   }
   TTxtRFile input(ui);

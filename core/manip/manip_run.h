@@ -23,6 +23,7 @@ struct ManipRunResult {
     Done,       // the work file replaced the statistics file
     Empty,      // "Datei ist leer (oder nicht vorhanden)"
     Cancelled,  // the work file was deleted, the statistics file is unchanged
+    Refused,    // a line the reader would cut or join (CheckLinesBeforeRewrite): reported, nothing written
     Failed,     // a write, the flush or the swap failed: reported, the statistics file is unchanged
   };
   Outcome outcome = Outcome::Failed;

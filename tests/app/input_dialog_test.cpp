@@ -329,20 +329,20 @@ class InputDialogTest : public QObject {
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     type(dialog, QStringLiteral("9"));
-    // The file goes away behind the window's back: neither the backup nor the save can open it.
+    // The file goes away behind the window's back: the backup finds nothing to copy, and nothing
+    // can be saved any more.
     std::filesystem::rename(file, path("weg.dt1"));
     std::filesystem::create_directory(file);
     QString first;
-    QString second;
     m_guard.answerNextMessageBox(QStringLiteral("OK"), &first);
-    m_guard.answerNextMessageBox(QStringLiteral("OK"), &second);
     press(dialog, Qt::Key_F10);
     QVERIFY(m_guard.allAnswered());
     QVERIFY(first.contains(QStringLiteral("studie.dt1")));
     QVERIFY(model.failed());
     QVERIFY(!dialog.isVisible());
+    // The file as it was, not even an end mark added.
     QCOMPARE(test::ReadScratchFile(path("weg.dt1")),
-             record("  1  70    3Anna") + record("  2  81   12Bernd") + record("  3  65    1") + "\x1a");
+             record("  1  70    3Anna") + record("  2  81   12Bernd") + record("  3  65    1"));
   }
 
   void theUnderlinedLettersWorkTheTools() {

@@ -77,8 +77,9 @@ run "$F/studie.dt1" enter 2 ALTER=78 GEWICHT=80,5
 check "enter 2" test "$status" -eq 0
 check "it says saved" test "$out" = "Datensatz 2 gespeichert"
 check "the file matches enter2.expected.dt1" cmp "$F/studie.dt1" "$E/enter2.expected.dt1"
-# The backup is the file as the line editor opened it: the original with the end mark.
-check "the backup is the original" cmp "$F/studie.db1" <(cat "$ORIGINAL"; printf '\032')
+# The backup is the file as it was before the command, byte for byte (the end mark the line editor
+# adds comes with the change).
+check "the backup is the original" cmp "$F/studie.db1" "$ORIGINAL"
 run "$F/studie.dt1" record 2
 check "record 2 matches record2.expected.txt" diff <(printf "%s\n" "$out") "$E/record2.expected.txt"
 run "$F/studie.dt1" enter 2 ALTER=" 78 "
@@ -114,6 +115,30 @@ check "the file matches blank.expected.dt1" cmp "$F/studie.dt1" "$E/blank.expect
 check "the end mark stays single" test "$(tr -cd '\032' <"$F/studie.dt1" | wc -c)" -eq 1
 run "$F/studie.dt1" record last
 check "299 records are left" contains "$out" "* Satz-Nr.: 299"
+
+# A refused save changes nothing: with a directory standing under the backup name no backup can be
+# made, and the file keeps its bytes (no end mark added) and its old backup.
+cp "$ORIGINAL" "$F/studie.dt1"
+rm -f "$F/studie.db1"
+mkdir "$F/studie.db1"
+for cmd in "enter 3 ALTER=50" "delete 3"; do
+  # shellcheck disable=SC2086
+  run --yes "$F/studie.dt1" $cmd
+  check "'$cmd' without a possible backup is refused" test "$status" -eq 2
+  check "'$cmd' names the backup" contains "$err" "studie.db1: Datei kann nicht geöffnet werden!"
+  check "'$cmd' leaves the file as it was" cmp "$F/studie.dt1" "$ORIGINAL"
+  check "'$cmd' leaves no temporary file" test "$(find "$F" -name 'studie.*-*' | wc -l)" -eq 0
+done
+rmdir "$F/studie.db1"
+
+# A hard link to the statistics file under the backup name (left by an interrupted swap) is the
+# same file, no backup: it is replaced by a real copy before the change, and stays the old file.
+ln "$F/studie.dt1" "$F/studie.db1"
+run "$F/studie.dt1" enter 2 ALTER=78 GEWICHT=80,5
+check "enter over a linked backup" test "$status" -eq 0
+check "the file is changed" cmp "$F/studie.dt1" "$E/enter2.expected.dt1"
+check "the backup keeps the old file" cmp "$F/studie.db1" "$ORIGINAL"
+check "the backup is a file of its own" test "$(stat -c %h "$F/studie.db1")" -eq 1
 
 # An empty statistics file: no record to show; enter new writes record 1 (PATNR at 1..5, GEWICHT at
 # 13..17, both right-aligned).

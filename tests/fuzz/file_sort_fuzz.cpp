@@ -1,7 +1,9 @@
 // Any bytes as a statistics file, sorted by a field that the first two bytes choose (position, type
 // byte), with so little memory that most inputs go through sorted runs and merge passes: the sorted
 // file holds the same records as the record reader finds in the input, in the order of a plain stable
-// sort by the key, and no run or work file is left behind.
+// sort by the key, and no run or work file is left behind. An input with a line that the reader would
+// cut or join (longer than 80 characters, a CR that ends no line, a number character above code 147)
+// is refused and left as it was; the line checker of the rewrites finds the same first such line.
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,8 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/datafile/line_check.h"
 #include "core/datafile/stat_record.h"
 #include "core/entry/file_sort.h"
+#include "tests/support/reader_records.h"
 #include "tests/support/recording_ui.h"
 
 namespace {
@@ -94,10 +98,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return a.text < b.text;
   });
 
+  const std::int64_t unfit = test::FirstUnfitLine(bytes);
+  const UnfitLine found = FindUnfitLine(file);
+  if (found.readFailed || found.line != unfit || (unfit > 0) != (found.fault != LineFault::None))
+    std::abort();
+
   test::RecordingUi ui;
   TFSort sort(ui, file, SortField{"F", position, typeByte}, SortOptions{.memoryBytes = 1024, .fanIn = 2});
   const SortResult result = sort.run();
-  if (expected.empty()) {
+  if (unfit > 0) {
+    if (result.outcome != SortResult::Outcome::Failed || ReadFile(file) != bytes) std::abort();
+    if (std::filesystem::exists(directory + "/f.db1")) std::abort();
+  } else if (expected.empty()) {
     if (result.outcome != SortResult::Outcome::Empty) std::abort();
   } else {
     if (result.outcome != SortResult::Outcome::Done) std::abort();

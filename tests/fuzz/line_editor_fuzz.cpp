@@ -1,7 +1,9 @@
 // Any bytes as a statistics file, then steps of data entry: forward, backward, to a record, and saves
 // of changed, blanked or new records. Every record read must be the one the record reader finds over
 // the file's bytes (kept as a list of records that each save changes the way it should), and after
-// the steps the file must hold exactly that list and end in its one end mark.
+// the steps the file must hold exactly that list and, once anything was written, end in its end mark
+// (a file only read keeps its bytes). A save over a record with a line the reader cut is refused and
+// changes nothing.
 //
 // Input: byte 0 = number of steps (mod 24), byte 1 = window size and move piece, then two bytes per
 // step (kind, argument), then the file.
@@ -50,6 +52,11 @@ const std::string& FileName() {
   return name;
 }
 
+std::string ReadFile() {
+  std::ifstream in(FileName(), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 void Check(bool condition) {
   if (!condition) std::abort();
 }
@@ -70,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::vector<std::string> model = ReaderRecords(bytes);
+  const bool unfitInput = test::FirstUnfitLine(bytes) > 0;
+  std::size_t refusals = 0;
+  bool wrote = false;
   const std::string blank(kRecordLength, ' ');
   test::RecordingUi ui;
   EntryRecordFile file(ui);
@@ -116,17 +126,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string lines = EncodeEntryRecord(buffer, 79 * (1 + kind % 3), file.highestPositionRead());
         const std::int64_t at = file.current();
         const bool wasNew = file.isNewRecord();
+        const std::string before = ReadFile();
         const EntryRecordFile::SaveResult result = file.save(lines);
         const auto index = static_cast<std::size_t>(at - 1);
         if (lines.empty()) {
           Check(result ==
                 (wasNew ? EntryRecordFile::SaveResult::Nothing : EntryRecordFile::SaveResult::Deleted));
           if (!wasNew) model.erase(model.begin() + static_cast<std::ptrdiff_t>(index));
+          wrote = wrote || !wasNew;
         } else {
           const std::vector<std::string> written = ReaderRecords(lines);
           Check(written.size() == 1);
+          // A record with a line the reader cut is not written back (the lines written are all fit,
+          // so a file without such lines never gets one).
+          if (result == EntryRecordFile::SaveResult::Refused) {
+            Check(!wasNew && unfitInput);
+            Check(ReadFile() == before);
+            ++refusals;
+            break;
+          }
           Check(result ==
                 (wasNew ? EntryRecordFile::SaveResult::Appended : EntryRecordFile::SaveResult::Replaced));
+          wrote = true;
           if (wasNew)
             model.push_back(written[0]);
           else
@@ -141,11 +162,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(file.goToLast(buffer) == std::max<std::int64_t>(static_cast<std::int64_t>(model.size()), 1));
   Check(file.lastRecord() == static_cast<std::int64_t>(model.size()));
   file.close();
-  Check(ui.messages.empty());
+  Check(ui.messages.size() == refusals);
 
-  std::ifstream in(FileName(), std::ios::binary);
-  const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Check(!after.empty() && after.back() == 26);
+  const std::string after = ReadFile();
+  Check(wrote ? !after.empty() && after.back() == 26 : after == bytes);
   Check(ReaderRecords(after) == model);
   return 0;
 }

@@ -551,6 +551,74 @@ TEST_F(FileNamesTest, AWorkFileIsSwappedInAndThePreviousFileBecomesTheBackup) {
   ASSERT_EQ(SwapInWorkFile(stat, work, backup), SwapOutcome::Swapped);
   EXPECT_EQ(readBytes(stat), "newest\r\n");
   EXPECT_EQ(readBytes(backup), "new\r\n");
+  // The backup took its place by a rename: no temporary name is left.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 2);
+}
+
+// The backup copy is whole or not there: written beside the backup under a temporary name and renamed
+// over it, so that whatever stood under the backup name (an older backup, a hard link to the source,
+// a symbolic link) is replaced and never written through.
+TEST_F(FileNamesTest, ABackupCopyReplacesWhatStandsUnderItsName) {
+  const std::string source = path("s.dt1");
+  const std::string backup = path("s.db1");
+  const std::string elsewhere = path("elsewhere.txt");
+  const FileTime date = FileTime{1'000'000'000} * 1'000'000'000;  // 2001-09-09
+  struct Case {
+    std::string what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"no backup yet", [] {}},
+      {"an older backup", [&] { writeBytes(backup, "older backup"); }},
+      {"a hard link to the source", [&] { std::filesystem::create_hard_link(source, backup); }},
+      {"a symbolic link", [&] { std::filesystem::create_symlink(elsewhere, backup); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir);
+    writeBytes(source, "1abc\r\n2def\r\n");
+    ::chmod(source.c_str(), 0640);
+    ASSERT_TRUE(SetFileDate(source, date));
+    writeBytes(elsewhere, "not to be touched");
+    c.plant();
+    ASSERT_TRUE(WriteBackupCopy(source, backup));
+    EXPECT_EQ(readBytes(backup), "1abc\r\n2def\r\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(backup));
+    EXPECT_EQ(std::filesystem::hard_link_count(backup), 1U);
+    EXPECT_EQ(FileDate(backup), date);
+    struct stat info {};
+    ASSERT_EQ(::stat(backup.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640U);
+    EXPECT_EQ(readBytes(elsewhere), "not to be touched");
+    // Writing the source afterwards leaves the backup alone.
+    writeBytes(source, "changed");
+    EXPECT_EQ(readBytes(backup), "1abc\r\n2def\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 3);
+  }
+  // The backup name is the source itself: there is nothing to copy to, and the source stays.
+  EXPECT_TRUE(WriteBackupCopy(source, source));
+  EXPECT_EQ(readBytes(source), "changed");
+}
+
+TEST_F(FileNamesTest, AFailedBackupCopyKeepsTheOldBackupAndLeavesNoTemporaryFile) {
+  const std::string source = path("s.dt1");
+  const std::string backup = path("s.db1");
+  writeBytes(source, std::string(5000, 'x'));
+  writeBytes(backup, "old backup");
+  {
+    test::FileSizeLimit limit(1000);  // the disk is full after 1000 bytes
+    ASSERT_TRUE(limit.active());
+    EXPECT_FALSE(WriteBackupCopy(source, backup));
+    EXPECT_EQ(errno, EFBIG);
+  }
+  EXPECT_EQ(readBytes(backup), "old backup");
+  EXPECT_FALSE(WriteBackupCopy(path("missing.dt1"), backup));
+  EXPECT_EQ(readBytes(backup), "old backup");
+  std::filesystem::create_directory(path("d.db1"));
+  EXPECT_FALSE(WriteBackupCopy(source, path("d.db1")));
+  EXPECT_TRUE(std::filesystem::is_directory(path("d.db1")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 3);
 }
 
 TEST_F(FileNamesTest, ASwapThroughASymbolicLinkReplacesTheLinkedFile) {

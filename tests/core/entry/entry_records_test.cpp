@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/base/win1252.h"
 #include "core/datafile/stat_record.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/reader_records.h"
@@ -20,6 +21,7 @@ namespace veltrix {
 namespace {
 
 using namespace std::string_literals;
+using namespace veltrix::literals;
 using test::RecordingUi;
 
 static_assert(std::is_same_v<decltype(std::declval<EntryRecordFile>().current()), std::int64_t>);
@@ -411,6 +413,47 @@ TEST(EncodeEntryRecordTest, WritesTheLinesTheRecordReaches) {
     RecordBuffer buffer;
     for (const auto& [position, text] : c.writes) buffer.write(position, text);
     EXPECT_EQ(EncodeEntryRecord(buffer, c.structureEnd, c.highest), c.expected);
+  }
+}
+
+// Record 2 holds a line the reader does not take whole (line 3 of the file): writing the record back
+// from its buffer would lose that part, so a save over it is refused with the line named and nothing
+// written; deleting it is allowed, and record 1 and 3 are saved as usual.
+TEST_F(EntryRecordsTest, ARecordWithALineTheReaderCutsIsNotWrittenBack) {
+  struct Case {
+    std::string what;
+    std::string line;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"too long", "2" + std::string(80, 'x'), "Zeile 3 hat mehr als 79 Zeichen"},
+      {"a CR inside", "2ab\rcd", std::string("Zeile 3 enthält ein CR ohne LF"_w)},
+      {"a line number above 99", "\x94x", std::string("Zeile 3 hat eine Zeilennummer über 99"_w)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = path("s.dt1");
+    const std::string bytes = "1a\r\n1b\r\n" + c.line + "\r\n1c\r\n\x1a";
+    writeBytes(name, bytes);
+    ui.messages.clear();
+    EntryRecordFile file(ui);
+    ASSERT_TRUE(file.open(name));
+    RecordBuffer buffer;
+    ASSERT_EQ(file.goTo(2, buffer), 2);
+    EXPECT_EQ(file.save("1B\r\n"), EntryRecordFile::SaveResult::Refused);
+    ASSERT_EQ(ui.messages.size(), 1U);
+    EXPECT_NE(ui.messages[0].find("error: " + name + ": " + std::string(c.message)), std::string::npos)
+        << ui.messages[0];
+    EXPECT_FALSE(file.failed());
+    file.close();
+    EXPECT_EQ(readBytes(name), bytes);
+    ASSERT_TRUE(file.open(name));
+    ASSERT_EQ(file.goTo(3, buffer), 3);
+    EXPECT_EQ(file.save("1C\r\n"), EntryRecordFile::SaveResult::Replaced);
+    ASSERT_EQ(file.goTo(2, buffer), 2);
+    EXPECT_EQ(file.save(""), EntryRecordFile::SaveResult::Deleted);
+    file.close();
+    EXPECT_EQ(readBytes(name), "1a\r\n1C\r\n\x1a");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -195,9 +196,9 @@ TEST_F(FileSortTest, RecordsOfSeveralLinesMoveWholeWithTheirBytes) {
   // Records by the boundary rule: a line whose number is not above the previous one starts the
   // next record. The key field 80..82 is on line 2. The record "2 5" has no line 1: it is written
   // with an empty line 1, so that it does not continue the record "1 x" in front of it. Trailing
-  // blanks, a line longer than 79 characters and a LF-only line end are kept as they were (with
+  // blanks, a line of the full 80 characters and a LF-only line end are kept as they were (with
   // CR LF); empty lines and the Ctrl-Z end mark belong to no record.
-  const std::string longLine = "3" + std::string(85, 'L');
+  const std::string longLine = "3" + std::string(79, 'L');
   const std::string source = "1 x\r\n2  9\r\n" + longLine + "\r\n" +  // record 1: key 9
                              "2  5  \n" +                             // record 2: key 5, no line 1
                              "\r\n" +                                 // an empty line
@@ -210,16 +211,20 @@ TEST_F(FileSortTest, RecordsOfSeveralLinesMoveWholeWithTheirBytes) {
   EXPECT_EQ(readBytes(backup()), source);
 }
 
-TEST_F(FileSortTest, TheFieldIsReadFromTheFirst79CharactersOfALine) {
-  // Field 80..82 is the start of line 2. r1 has no line 2, but its line 1 runs on past column 79
-  // with "5": that is not part of the record, so its field is blank and it comes first (and its line
-  // keeps all its bytes). r2 holds 3, r3 holds 1 there.
+TEST_F(FileSortTest, AFileWithALineTheReaderWouldCutIsNotSorted) {
+  // r1's line 1 runs on past column 79 with "5": the reader of the sorted file would drop it, so the
+  // file is refused, naming that line (line 3 of the file), and nothing is written.
   const std::string r1 = "1" + std::string(79, '.') + "5\r\n";
   const std::string r2 = "1a\r\n2  3\r\n";
   const std::string r3 = "1b\r\n2  1\r\n";
   writeBytes(file(), r2 + r1 + r3);
-  ASSERT_EQ(sort(SortField{"K", 80, 3}).outcome, SortResult::Outcome::Done);
-  EXPECT_EQ(readBytes(file()), r1 + r3 + r2);
+  ui.expectError(file() + ": " +
+                 std::string("Zeile 3 hat mehr als 79 Zeichen hinter der Zeilennummer und würde gekürzt; "
+                             "die Datei bleibt unverändert."_w));
+  EXPECT_EQ(sort(SortField{"K", 80, 3}).outcome, SortResult::Outcome::Failed);
+  EXPECT_EQ(readBytes(file()), r2 + r1 + r3);
+  EXPECT_FALSE(std::filesystem::exists(backup()));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 1);
 }
 
 TEST_F(FileSortTest, BigFilesGoThroughRunsAndMergePasses) {

@@ -418,7 +418,7 @@ TEST_F(InputModelTest, AFailedBackupWritesNothingAndKeepsTheRecord) {
   EXPECT_TRUE(model.recordModified());
   EXPECT_FALSE(model.backupMade());
   EXPECT_FALSE(model.fileChanged());
-  EXPECT_EQ(file().substr(0, original.size()), original);
+  EXPECT_EQ(file(), original);  // not even the end mark is added
   // Closing cannot save it either; after the record is reset the window closes.
   ui.expectError(fileNameForDisplay(path("fehlt/studie.db1")) + ": " +
                  std::string("Datei kann nicht geöffnet werden!"_w));
@@ -428,7 +428,7 @@ TEST_F(InputModelTest, AFailedBackupWritesNothingAndKeepsTheRecord) {
   model.undoChanges();
   EXPECT_EQ(model.value(1), "70");
   EXPECT_TRUE(model.close());
-  EXPECT_EQ(file(), original + kEndMark);
+  EXPECT_EQ(file(), original);
 }
 
 TEST_F(InputModelTest, ARefusedFieldKeepsTheWindowOpen) {
@@ -478,7 +478,7 @@ TEST_F(InputModelTest, UndoResetsTheFieldOrTheWholeRecord) {
   model.undoChanges();
   EXPECT_TRUE(model.close());
   EXPECT_FALSE(model.fileChanged());
-  EXPECT_EQ(file(), kRecord1 + kEndMark);
+  EXPECT_EQ(file(), kRecord1);  // nothing written, not even the end mark
 }
 
 TEST_F(InputModelTest, DeletingARecordShowsTheOneNowAtItsNumber) {
@@ -588,10 +588,9 @@ TEST_F(InputModelTest, AnInputOutputErrorEndsTheWindowWithoutFurtherWrites) {
   // The file goes away behind the window's back: a directory stands under its name.
   std::filesystem::rename(statFile, path("weg.dt1"));
   std::filesystem::create_directory(statFile);
-  // Neither the copy nor the reopening after it can open the file.
+  // The backup copy finds no file to copy: the window can write nothing any more.
   const std::string cannotOpen =
       fileNameForDisplay(statFile) + ": " + std::string("Datei kann nicht geöffnet werden!"_w);
-  ui.expectError(cannotOpen);
   ui.expectError(cannotOpen);
   EXPECT_FALSE(model.stepRecords(1));
   EXPECT_TRUE(model.failed());

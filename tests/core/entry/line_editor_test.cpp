@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,10 +45,10 @@ class LineEditorTest : public test::TempDirTest {
 };
 
 // The lines of a file, split by hand from the rule: a line ends at LF, one CR before it is dropped,
-// the last byte 26 is the end mark (appended when missing), everything else is text.
+// the last byte 26 is the end mark (added with the first edit when missing), everything else is text.
 struct SplitCase {
   std::string bytes;
-  std::string stored;  // the file after opening
+  std::string stored;  // the file after an edit that changes no text
   std::vector<std::string> lines;
 };
 
@@ -85,6 +87,12 @@ TEST_F(LineEditorTest, SplitsLinesTheSameWayForwardAndBackward) {
       EXPECT_EQ(forwardLines(editor), c.lines);
       EXPECT_EQ(backwardLines(editor), c.lines);
       editor.close();
+      EXPECT_EQ(readBytes(name), c.bytes);  // reading changes nothing
+      ASSERT_TRUE(editor.open(name));
+      editor.setRecordStart(0);
+      editor.seek(0);
+      EXPECT_TRUE(editor.replaceFromRecordStart(""));
+      editor.close();
       EXPECT_EQ(readBytes(name), c.stored);
     }
   }
@@ -119,15 +127,17 @@ TEST_F(LineEditorTest, LongLinesAreKeptTo8200AndHandedOutTo255) {
   EXPECT_FALSE(editor.previousLine(line));
 }
 
-TEST_F(LineEditorTest, TheAppendedEndMarkKeepsTheFileDate) {
+TEST_F(LineEditorTest, OpeningAFileWithoutEndMarkChangesNothing) {
   const std::string name = path("date.dt1");
   writeBytes(name, "1abc\r\n");
   const FileTime old = FileTime{1'000'000'000} * 1'000'000'000;  // 2001-09-09
   ASSERT_TRUE(SetFileDate(name, old));
   TRndTxtMng editor(ui);
   ASSERT_TRUE(editor.open(name));
+  std::string line;
+  EXPECT_TRUE(editor.nextLine(line));
   editor.close();
-  EXPECT_EQ(readBytes(name), "1abc\r\n\x1a");
+  EXPECT_EQ(readBytes(name), "1abc\r\n");
   EXPECT_EQ(FileDate(name), old);
 }
 
@@ -267,10 +277,13 @@ TEST_F(LineEditorTest, InsertAtEndAndMarks) {
   EXPECT_EQ(readBytes(name), "1aaa\r\n1b\r\n1c\r\n\x1a");
 }
 
-// An input/output error is shown once, closes the file, and every later call does nothing.
+// An input/output error is shown once, closes the file, and every later call does nothing. Whichever
+// transfer fails (the read of the line, the creation of the new file, the copy before the text, the
+// text, the copy behind it, the end mark, the rename), the file stays the old one, whole, and no
+// temporary file is left.
 TEST_F(LineEditorTest, AnInjectedErrorClosesTheFileAndStopsWriting) {
   const std::string original = ManyLines(40000);
-  for (int failAt : {1, 2, 3}) {
+  for (int failAt : {1, 2, 3, 4, 5, 6, 7}) {
     SCOPED_TRACE(failAt);
     const std::string name = path("err.dt1");
     writeBytes(name, original + "\x1a");
@@ -289,6 +302,8 @@ TEST_F(LineEditorTest, AnInjectedErrorClosesTheFileAndStopsWriting) {
     EXPECT_FALSE(editor.isOpen());
     EXPECT_EQ(ui.messages, std::vector<std::string>{"error: " + name + ": IO-Err"});
     const std::string after = readBytes(name);
+    EXPECT_EQ(after, original + "\x1a");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 1);
     EXPECT_FALSE(editor.replaceFromRecordStart("1x\r\n"));
     EXPECT_FALSE(editor.insertAtEnd("1x\r\n"));
     EXPECT_FALSE(editor.nextLine(line));
@@ -312,6 +327,52 @@ TEST_F(LineEditorTest, AWriteBeyondTheFileSizeLimitIsAnIoError) {
   EXPECT_FALSE(editor.replaceFromRecordStart("1grown\r\n2grown\r\n"));
   EXPECT_TRUE(editor.failed());
   EXPECT_EQ(ui.messages, std::vector<std::string>{"error: " + name + ": IO-Err"});
+  EXPECT_EQ(readBytes(name), original + "\x1a");
+}
+
+// An edit that keeps the file's length is written into the file itself. Any other goes to a new file
+// that takes the old one's place in one rename: a second name of the old file (a hard link) keeps
+// the old bytes, and the new file has the old one's permission bits.
+TEST_F(LineEditorTest, OnlyEditsOfTheSameLengthAreWrittenInPlace) {
+  const std::string name = path("place.dt1");
+  const std::string old = path("old.dt1");
+  struct PlaceCase {
+    std::string what;
+    std::string text;  // replaces line 2 ("2bb\r\n")
+    bool inPlace;
+  };
+  const PlaceCase cases[] = {
+      {"the same length", "2xy\r\n", true},
+      {"longer", "2bbb\r\n3c\r\n", false},
+      {"shorter", "2\r\n", false},
+      {"deleted", "", false},
+  };
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(name);
+    std::filesystem::remove(old);
+    writeBytes(name, "1aa\r\n2bb\r\n3cc\r\n\x1a");
+    ::chmod(name.c_str(), 0640);
+    std::filesystem::create_hard_link(name, old);
+    TRndTxtMng editor(ui);
+    ASSERT_TRUE(editor.open(name));
+    std::string line;
+    ASSERT_TRUE(editor.nextLine(line));
+    editor.markRecordStart();
+    ASSERT_TRUE(editor.nextLine(line));
+    ASSERT_TRUE(editor.replaceFromRecordStart(c.text));
+    ASSERT_TRUE(editor.nextLine(line));
+    EXPECT_EQ(line, "3cc");  // the editor reads on in the new file
+    editor.close();
+    const std::string expected = "1aa\r\n" + c.text + "3cc\r\n\x1a";
+    EXPECT_EQ(readBytes(name), expected);
+    EXPECT_EQ(readBytes(old), c.inPlace ? expected : "1aa\r\n2bb\r\n3cc\r\n\x1a");
+    struct stat info {};
+    ASSERT_EQ(::stat(name.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640U);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 2);
+  }
+  EXPECT_TRUE(ui.messages.empty());
 }
 
 }  // namespace

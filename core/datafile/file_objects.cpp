@@ -405,6 +405,11 @@ TFileCopy::Result TFileCopy::copy(const std::string& source, const std::string& 
   for (;;) {
     const std::optional<std::int64_t> freeSpace = freeSpaceFor(target);
     if (!freeSpace || *freeSpace >= sourceSize) break;
+    if (!m_ui.answersCanChange()) {
+      // Nobody can change the disk: asking again would measure the same space for ever.
+      m_ui.error(kDiskTooSmall);
+      return Result::Failed;
+    }
     if (!m_ui.warning(kDiskTooSmall)) return Result::Cancelled;
   }
 

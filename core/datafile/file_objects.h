@@ -159,8 +159,10 @@ class TTxtAFile : public TTxtOFile {
 
 // Copies a file in 32768-byte blocks and gives the target the source's modification time. Before
 // copying, the free space of the target's file system is compared with the source size ("Zu wenig
-// Speicherplatz. Diskette wechseln!", OK measures again, Cancel gives Cancelled). A failed open, read
-// or write, or a target whose size differs from the source afterwards, is reported and gives Failed.
+// Speicherplatz. Diskette wechseln!", OK measures again, Cancel gives Cancelled; where the answers
+// cannot change (Ui::answersCanChange, a batch run) it is shown once as an error and gives Failed). A failed
+// open, read or write, or a target whose size differs from the source afterwards, is reported and gives
+// Failed.
 class TFileCopy {
  public:
   enum class Result { Copied, Cancelled, Failed };

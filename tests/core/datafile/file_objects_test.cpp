@@ -460,5 +460,26 @@ TEST_F(FileObjectsTest, CopyAsksForSpaceAgainUntilCancelled) {
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+TEST_F(FileObjectsTest, CopyWithoutAPersonToChangeTheDiskFailsAtOnce) {
+  // A batch run answers "OK" every time: the space measured again never grows, so the question is
+  // shown once as an error and the copy ends without touching the target.
+  const std::string source = path("huge.bin");
+  const std::string target = path("copy.bin");
+  writeBytes(source, "");
+  std::error_code ec;
+  const std::uintmax_t available = std::filesystem::space(m_dir, ec).available;
+  if (!ec) std::filesystem::resize_file(source, available + (std::uintmax_t{1} << 30), ec);
+  ASSERT_FALSE(ec) << "a sparse file larger than the free space: " << ec.message();
+  writeBytes(target, "old backup");
+
+  ScriptedUi ui;
+  ui.answerLikeBatch();
+  ui.expectError("Zu wenig Speicherplatz. Diskette wechseln!");
+  TFileCopy copier(ui);
+  EXPECT_EQ(copier.copy(source, target), TFileCopy::Result::Failed);
+  EXPECT_EQ(copier.readsDone(), 0);
+  EXPECT_EQ(readBytes(target), "old backup");
+}
+
 }  // namespace
 }  // namespace veltrix

@@ -244,7 +244,7 @@ bool ReadStudyParameters(BatchContext& context, TParams& params) {
     return false;
   }
   // A parameter file that cannot be read leaves the statistics file unselected: nothing is done.
-  return params.read(paramFile) == ParamsReadStatus::Ok;
+  return params.readForStatisticsFile(paramFile, statistics.size) == ParamsReadStatus::Ok;
 }
 
 int runStructure(BatchContext& context) {

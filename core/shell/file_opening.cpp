@@ -96,7 +96,8 @@ void OpenStatisticsFile(GlobalState& state, OpenMode mode) {
     // A parameter file that cannot be read (damaged, or no regular file) has been reported by the
     // reader; the file stays unselected so that nothing is analysed or saved on a structure that is
     // only partly there. One of another version leaves the file selected with an empty structure.
-    if (state.params->read(state.parameterFileName) == ParamsReadStatus::Damaged) return deselect(state);
+    if (state.params->readForStatisticsFile(state.parameterFileName, file.size) == ParamsReadStatus::Damaged)
+      return deselect(state);
     return ApplySettings(state, state.params->settings());
   }
   if (mode == OpenMode::Startup) return deselect(state);

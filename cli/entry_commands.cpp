@@ -193,6 +193,7 @@ int runChecks(BatchContext& context) {
     return kExitDone;
   }
   const EntryChecks checks = EntryChecks::read(context.ui, context.options.statFile);
+  if (!checks.usable()) return kExitFailed;
   context.output.writeLine(std::string("Eingabeprüfungen aus "_w) + shown);
   if (checks.entries().empty()) {
     context.output.writeLine("(keine Einträge)"_w);
@@ -301,6 +302,7 @@ int runEnter(BatchContext& context) {
     return kExitFailed;
   }
   const EntryChecks checks = EntryChecks::read(context.ui, context.options.statFile);
+  if (!checks.usable()) return kExitFailed;  // unchecked values are never stored
   // 0 for "new"; value_or keeps the optimiser from seeing an unset optional here.
   const std::int64_t wanted = number.value_or(0);
   RecordRead read = readRecord(context, wanted);

@@ -149,7 +149,13 @@ int runMembers(BatchContext& context) {
   RecordBuffer buffer;
   while (reader.next(buffer))
     if (IsInGroup(buffer.text(), group)) context.output.writeLine(std::to_string(reader.recordCount()));
-  return file.error() ? kExitFailed : kExitDone;
+  if (file.error()) return kExitFailed;
+  // As the analyses say it: a file without records has no members to list, not an empty group.
+  if (reader.recordCount() == 0) {
+    context.ui.error("Datei ist leer (oder nicht vorhanden)");
+    return kExitFailed;
+  }
+  return kExitDone;
 }
 
 }  // namespace veltrix::cli

@@ -273,6 +273,27 @@ bool TTxtRFile::open(const std::string& name) {
   return !error();
 }
 
+bool TTxtRFile::rewind() {
+  if (!checkOpen()) return false;
+  if (::lseek(fd(), 0, SEEK_SET) != 0) {
+    report(kSeekError);
+    return false;
+  }
+  m_filled = 0;
+  m_position = 0;
+  m_eof = false;
+  m_heldCtrlZ = false;
+  setEnd(false);
+  fill();
+  return !error();
+}
+
+std::int64_t TTxtRFile::size() const {
+  struct stat info {};
+  if (!isOpen() || ::fstat(fd(), &info) != 0) return 0;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
 bool TTxtRFile::fill() {
   m_filled = 0;
   m_position = 0;

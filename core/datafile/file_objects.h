@@ -118,6 +118,11 @@ class TTxtRFile : public TGFile {
   std::string readLine();
   // Same, into a caller's buffer (no allocation per line on the hot path).
   void readLine(std::string& line);
+  // Reads the open file again from its first line (the same file, even when another has been renamed
+  // over its name meanwhile); "Fehler beim Positionieren!" when that fails.
+  bool rewind();
+  // Size in bytes of the open file (0 when not open).
+  std::int64_t size() const;
 
  private:
   // Reads the next buffer full; false (with end set) when nothing is left.

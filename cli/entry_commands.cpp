@@ -296,7 +296,7 @@ int runEnter(BatchContext& context) {
   }
 
   TParams params(context.ui);
-  if (!ReadStudyParameters(context, params)) return kExitFailed;
+  if (!ReadStudyParametersToChange(context, params)) return kExitFailed;
   if (params.variableCount() == 0) {
     context.ui.information("Keine Eingabevariablen !");
     return kExitFailed;
@@ -374,7 +374,7 @@ int runDelete(BatchContext& context) {
     return kExitUsage;
   }
   TParams params(context.ui);
-  if (!ReadStudyParameters(context, params)) return kExitFailed;
+  if (!ReadStudyParametersToChange(context, params)) return kExitFailed;
   const RecordRead read = readRecord(context, *n);
   if (!read.ok) return kExitFailed;
   if (!read.found) {

@@ -4,6 +4,7 @@
 #include "cli/batch_options.h"
 #include "cli/batch_output.h"
 #include "cli/batch_ui.h"
+#include "core/datafile/file_lock.h"
 
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@ struct BatchContext {
   const BatchOptions& options;
   BatchUi& ui;
   BatchOutput& output;
+  // The write lock of the study, held by a command that changes it until the command returns.
+  StudyLock lock{};
 };
 
 // Writes the tables of a result, tab by tab, as the protocol file holds them: to standard output, or
@@ -30,6 +33,12 @@ void WriteResultTables(BatchContext& context, const TTMng& tables, std::string_v
 // message given, when the name is no statistics file, the file or its parameter file is missing or
 // no regular file, or the parameter file cannot be read.
 bool ReadStudyParameters(BatchContext& context, TParams& params);
+// Takes the study's write lock for the command (LockStudy), then reads as ReadStudyParameters: for
+// every command that will write the statistics file or the parameter file.
+bool ReadStudyParametersToChange(BatchContext& context, TParams& params);
+// Takes the study's write lock, held until the command returns; false (with the message naming the
+// file and its holder) when another writer holds it.
+bool LockStudy(BatchContext& context);
 
 // STATFILE structure: the structure listing (names with FA.FL in three columns).
 int runStructure(BatchContext& context);

@@ -23,6 +23,8 @@ class BatchUi : public Ui {
  protected:
   bool doMessage(BoxKind kind, std::string_view text, int placementHint) override;
   void doBeep() override {}
+  // The answers come from the command line: asking again gives the same answer.
+  bool doAnswersCanChange() const override { return false; }
   void doTerminate() override { m_terminated = true; }
   int doSelectFromList(const ListRequest& request, int placementHint) override;
   // The command has put the values of its command line into the dialog: they are checked as "OK"

@@ -82,7 +82,9 @@ int runClass(BatchContext& context) {
   }
 
   TParams params(context.ui);
-  if (!ReadStudyParameters(context, params)) return kExitFailed;
+  if (!(action == "show" ? ReadStudyParameters(context, params)
+                         : ReadStudyParametersToChange(context, params)))
+    return kExitFailed;
   if (action == "show") {
     context.output.writeLine(params.classDivisionText(*number));
     const ClassDivisionRecord record = params.getClassDivision(*number);

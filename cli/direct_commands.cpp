@@ -125,8 +125,10 @@ int runSettings(BatchContext& context) {
     return kExitUsage;
   }
   TParams params(context.ui);
-  if (!ReadStudyParameters(context, params)) return kExitFailed;
-  if (!context.options.args.empty()) {
+  const bool changing = !context.options.args.empty();
+  if (!(changing ? ReadStudyParametersToChange(context, params) : ReadStudyParameters(context, params)))
+    return kExitFailed;
+  if (changing) {
     // The options take the place of what the user would type; the other fields keep what they show.
     ErrorLevelForm form = ErrorLevelFormOf(params.settings());
     readSettingOptions(context.options.args, form);

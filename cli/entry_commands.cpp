@@ -196,6 +196,7 @@ int runChecks(BatchContext& context) {
     return kExitDone;
   }
   const EntryChecks checks = EntryChecks::read(context.ui, context.options.statFile);
+  if (!checks.usable()) return kExitFailed;
   context.output.writeLine(std::string("Eingabeprüfungen aus "_w) + shown);
   if (checks.entries().empty()) {
     context.output.writeLine("(keine Einträge)"_w);
@@ -298,12 +299,13 @@ int runEnter(BatchContext& context) {
   }
 
   TParams params(context.ui);
-  if (!ReadStudyParameters(context, params)) return kExitFailed;
+  if (!ReadStudyParametersToChange(context, params)) return kExitFailed;
   if (params.variableCount() == 0) {
     context.ui.information("Keine Eingabevariablen !");
     return kExitFailed;
   }
   const EntryChecks checks = EntryChecks::read(context.ui, context.options.statFile);
+  if (!checks.usable()) return kExitFailed;  // unchecked values are never stored
   // 0 for "new"; value_or keeps the optimiser from seeing an unset optional here.
   const std::int64_t wanted = number.value_or(0);
   RecordRead read = readRecord(context, wanted);
@@ -375,7 +377,7 @@ int runDelete(BatchContext& context) {
     return kExitUsage;
   }
   TParams params(context.ui);
-  if (!ReadStudyParameters(context, params)) return kExitFailed;
+  if (!ReadStudyParametersToChange(context, params)) return kExitFailed;
   const RecordRead read = readRecord(context, *n);
   if (!read.ok) return kExitFailed;
   if (!read.found) {

@@ -82,7 +82,9 @@ int runGroup(BatchContext& context) {
     return kExitUsage;
   }
   TParams params(context.ui);
-  if (!ReadStudyParameters(context, params)) return kExitFailed;
+  if (!(args[1] == "show" ? ReadStudyParameters(context, params)
+                          : ReadStudyParametersToChange(context, params)))
+    return kExitFailed;
   if (args[1] == "show") return showGroup(context, params, *n);
   if (*n == 0) return refuseGroupZero(context);
   if (args[1] == "delete") {
@@ -105,7 +107,7 @@ int runCombine(BatchContext& context) {
     groups[i] = *n;
   }
   TParams params(context.ui);
-  if (!ReadStudyParameters(context, params)) return kExitFailed;
+  if (!ReadStudyParametersToChange(context, params)) return kExitFailed;
   const int target = groups[2];
   if (target == 0) return refuseGroupZero(context);
   if (!IsBlank(TrimBlanks(params.groupText(target).substr(5), 0)) &&
@@ -149,7 +151,13 @@ int runMembers(BatchContext& context) {
   RecordBuffer buffer;
   while (reader.next(buffer))
     if (IsInGroup(buffer.text(), group)) context.output.writeLine(std::to_string(reader.recordCount()));
-  return file.error() ? kExitFailed : kExitDone;
+  if (file.error()) return kExitFailed;
+  // As the analyses say it: a file without records has no members to list, not an empty group.
+  if (reader.recordCount() == 0) {
+    context.ui.error("Datei ist leer (oder nicht vorhanden)");
+    return kExitFailed;
+  }
+  return kExitDone;
 }
 
 }  // namespace veltrix::cli

@@ -59,7 +59,8 @@ int runManip(BatchContext& context) {
   ManipArguments parsed;
   if (!ParseArguments(context, parsed)) return kExitUsage;
   TParams params(context.ui);
-  if (!ReadStudyParameters(context, params)) return kExitFailed;
+  if (!(parsed.check ? ReadStudyParameters(context, params) : ReadStudyParametersToChange(context, params)))
+    return kExitFailed;
   const std::vector<int> groups = ManipGroupNumbers(params);
   if (std::find(groups.begin(), groups.end(), parsed.group) == groups.end()) {
     context.ui.error("Gruppe " + std::to_string(parsed.group) + " ist nicht definiert.");

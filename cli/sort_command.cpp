@@ -81,7 +81,7 @@ int runSort(BatchContext& context) {
   SortArguments parsed;
   if (!ParseArguments(context, parsed)) return kExitUsage;
   TParams params(context.ui);
-  if (!ReadStudyParameters(context, params)) return kExitFailed;
+  if (!ReadStudyParametersToChange(context, params)) return kExitFailed;
   // The names the dialog offers: the variables in table order, then "*DSNR".
   const std::vector<std::string> names = params.listVariables(VariableListMode::All).items;
   const std::string_view wanted = TrimmedView(parsed.variable);

@@ -219,7 +219,7 @@ int editStructure(BatchContext& context) {
     return kExitUsage;
   }
   TParams params(context.ui);
-  if (!ReadStudyParameters(context, params)) return kExitFailed;
+  if (!ReadStudyParametersToChange(context, params)) return kExitFailed;
   if (action == "append") return runAppend(context, params, *items);
   if (action == "recompute") return runRecompute(context, params, *items);
   if (action == "define") return runDefine(context, params, *items);
@@ -244,7 +244,17 @@ bool ReadStudyParameters(BatchContext& context, TParams& params) {
     return false;
   }
   // A parameter file that cannot be read leaves the statistics file unselected: nothing is done.
-  return params.read(paramFile) == ParamsReadStatus::Ok;
+  return params.readForStatisticsFile(paramFile, statistics.size) == ParamsReadStatus::Ok;
+}
+
+bool LockStudy(BatchContext& context) {
+  return TakeStudyLock(context.ui, context.lock, context.options.statFile,
+                       "veltrix-batch " + context.options.command);
+}
+
+bool ReadStudyParametersToChange(BatchContext& context, TParams& params) {
+  // The name is checked first: a call that names no statistics file locks nothing.
+  return checkStatisticsFileName(context) && LockStudy(context) && ReadStudyParameters(context, params);
 }
 
 int runStructure(BatchContext& context) {
@@ -259,7 +269,7 @@ int runStructure(BatchContext& context) {
 
 int runCreate(BatchContext& context) {
   if (!context.options.args.empty()) return kExitUsage;
-  if (!checkStatisticsFileName(context)) return kExitFailed;
+  if (!checkStatisticsFileName(context) || !LockStudy(context)) return kExitFailed;
   const std::string& file = context.options.statFile;
   const std::string paramFile = ParameterFileName(file);
   // An empty statistics file without a parameter file is what an interrupted create leaves; it is

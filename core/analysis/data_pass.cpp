@@ -36,21 +36,30 @@ void TDataProc::read(const std::string& fileName, ReadState& state, RecordBuffer
       state.fileBytes = 0;
       m_reader.reset();
       m_source.reset();
-      m_file.reset();
-      std::error_code ec;
-      // A missing file is reported by the caller as empty, not as an opening error.
-      if (!std::filesystem::is_regular_file(fileName, ec)) {
-        state.event = 9;
-        return;
+      if (m_file && m_file->isOpen() && m_fileName == fileName) {
+        // Another pass: the descriptor of the first one, from its start.
+        if (!m_file->rewind()) {
+          close();
+          state.event = 9;
+          return;
+        }
+      } else {
+        close();
+        std::error_code ec;
+        // A missing file is reported by the caller as empty, not as an opening error.
+        if (!std::filesystem::is_regular_file(fileName, ec)) {
+          state.event = 9;
+          return;
+        }
+        m_file = std::make_unique<TTxtRFile>(m_ui);
+        if (!m_file->open(fileName)) {
+          m_file.reset();
+          state.event = 9;
+          return;
+        }
+        m_fileName = fileName;
       }
-      const auto size = std::filesystem::file_size(fileName, ec);
-      m_file = std::make_unique<TTxtRFile>(m_ui);
-      if (ec || !m_file->open(fileName)) {
-        m_file.reset();
-        state.event = 9;
-        return;
-      }
-      state.fileBytes = static_cast<std::int64_t>(size);
+      state.fileBytes = m_file->size();
       m_source = std::make_unique<CountingSource>(*m_file);
       m_reader = std::make_unique<RecordReader>(*m_source);
       // The first record is assembled at once, so a file of empty lines counts as empty; event 1
@@ -69,14 +78,14 @@ void TDataProc::read(const std::string& fileName, ReadState& state, RecordBuffer
         m_firstReady = false;
       } else if (!m_reader || !m_reader->next(buffer)) {
         state.event = 9;
-        close();
+        endPass();
         return;
       }
       ++state.recordNo;
       state.bytesRead = m_source->bytes();
       if (!m_reader->hasPending()) {
         state.event = 9;
-        close();
+        endPass();
       }
       return;
     }
@@ -86,11 +95,16 @@ void TDataProc::read(const std::string& fileName, ReadState& state, RecordBuffer
   }
 }
 
-void TDataProc::close() {
+void TDataProc::endPass() {
   m_reader.reset();
   m_source.reset();
+}
+
+void TDataProc::close() {
+  endPass();
   if (m_file) m_file->close();
   m_file.reset();
+  m_fileName.clear();
 }
 
 bool TDataProc::openRecordWriter(const std::string& fileName) {

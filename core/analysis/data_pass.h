@@ -29,7 +29,10 @@ class TDataProc {
 
   // Reading: event 0 opens the file (counter 0; fileBytes := its size, 0 when it cannot be opened)
   // and answers 1, or 9 when there is no record at all. Event 1 assembles the next record into buffer
-  // and answers 1, or 9 when it was the last one (the file is then closed). Event 99 closes the file.
+  // and answers 1, or 9 when it was the last one. Event 99 closes the file. A later event 0 for the
+  // same name reads the file opened first again from its start: every pass of a run reads one and
+  // the same file, even when a sort or a manipulation run renames a new file over the name
+  // meanwhile (each pass sees the old file or the new one, never a mix).
   struct ReadState {
     int event = 0;
     std::int32_t recordNo = 0;
@@ -45,9 +48,12 @@ class TDataProc {
 
  private:
   class CountingSource;
+  // The pass is over; the file stays open for the next one (closed by event 99 or the destructor).
+  void endPass();
   void close();
   Ui& m_ui;
   std::unique_ptr<TTxtRFile> m_file;
+  std::string m_fileName;  // the name m_file was opened under
   std::unique_ptr<CountingSource> m_source;
   std::unique_ptr<RecordReader> m_reader;
   std::unique_ptr<TTxtWFile> m_writer;

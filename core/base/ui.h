@@ -75,6 +75,10 @@ class Ui {
   // Error box with the text and the closing notice, then the program ends (the front end decides how).
   void fatal(std::string_view text);
   void beep() { doBeep(); }
+  // False where the answers do not come from a person (a batch run answers every question the same
+  // way): a question that asks for something to be changed and then looks again would be asked for
+  // ever, so such a loop ends the command instead.
+  bool answersCanChange() const { return doAnswersCanChange(); }
 
   // Index of the chosen item in the list as displayed, kListCancelled, or kListEmpty for an empty list
   // (no dialog is shown then).
@@ -108,6 +112,7 @@ class Ui {
   // Shows one message box; returns true for Yes or OK.
   virtual bool doMessage(BoxKind kind, std::string_view text, int placementHint) = 0;
   virtual void doBeep() = 0;
+  virtual bool doAnswersCanChange() const { return true; }
   // Ends the program after a fatal error box.
   virtual void doTerminate() = 0;
   virtual int doSelectFromList(const ListRequest& request, int placementHint) = 0;

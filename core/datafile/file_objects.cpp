@@ -77,6 +77,10 @@ std::string_view CannotOpenMessage() {
   return kCannotOpen;
 }
 
+std::string_view DiskTooSmallMessage() {
+  return kDiskTooSmall;
+}
+
 // ---------------------------------------------------------------- TGFile
 
 TGFile::~TGFile() {
@@ -273,6 +277,27 @@ bool TTxtRFile::open(const std::string& name) {
   return !error();
 }
 
+bool TTxtRFile::rewind() {
+  if (!checkOpen()) return false;
+  if (::lseek(fd(), 0, SEEK_SET) != 0) {
+    report(kSeekError);
+    return false;
+  }
+  m_filled = 0;
+  m_position = 0;
+  m_eof = false;
+  m_heldCtrlZ = false;
+  setEnd(false);
+  fill();
+  return !error();
+}
+
+std::int64_t TTxtRFile::size() const {
+  struct stat info {};
+  if (!isOpen() || ::fstat(fd(), &info) != 0) return 0;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
 bool TTxtRFile::fill() {
   m_filled = 0;
   m_position = 0;
@@ -405,6 +430,11 @@ TFileCopy::Result TFileCopy::copy(const std::string& source, const std::string& 
   for (;;) {
     const std::optional<std::int64_t> freeSpace = freeSpaceFor(target);
     if (!freeSpace || *freeSpace >= sourceSize) break;
+    if (!m_ui.answersCanChange()) {
+      // Nobody can change the disk: asking again would measure the same space for ever.
+      m_ui.error(kDiskTooSmall);
+      return Result::Failed;
+    }
     if (!m_ui.warning(kDiskTooSmall)) return Result::Cancelled;
   }
 

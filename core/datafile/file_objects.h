@@ -22,6 +22,8 @@ class Ui;
 void ShowFileError(Ui& ui, std::string_view name, std::string_view message);
 // "Datei kann nicht geöffnet werden!"
 std::string_view CannotOpenMessage();
+// "Zu wenig Speicherplatz. Diskette wechseln!"
+std::string_view DiskTooSmallMessage();
 
 class TGFile {
  public:
@@ -118,6 +120,11 @@ class TTxtRFile : public TGFile {
   std::string readLine();
   // Same, into a caller's buffer (no allocation per line on the hot path).
   void readLine(std::string& line);
+  // Reads the open file again from its first line (the same file, even when another has been renamed
+  // over its name meanwhile); "Fehler beim Positionieren!" when that fails.
+  bool rewind();
+  // Size in bytes of the open file (0 when not open).
+  std::int64_t size() const;
 
  private:
   // Reads the next buffer full; false (with end set) when nothing is left.
@@ -159,8 +166,10 @@ class TTxtAFile : public TTxtOFile {
 
 // Copies a file in 32768-byte blocks and gives the target the source's modification time. Before
 // copying, the free space of the target's file system is compared with the source size ("Zu wenig
-// Speicherplatz. Diskette wechseln!", OK measures again, Cancel gives Cancelled). A failed open, read
-// or write, or a target whose size differs from the source afterwards, is reported and gives Failed.
+// Speicherplatz. Diskette wechseln!", OK measures again, Cancel gives Cancelled; where the answers
+// cannot change (Ui::answersCanChange, a batch run) it is shown once as an error and gives Failed). A failed
+// open, read or write, or a target whose size differs from the source afterwards, is reported and gives
+// Failed.
 class TFileCopy {
  public:
   enum class Result { Copied, Cancelled, Failed };

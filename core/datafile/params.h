@@ -138,6 +138,11 @@ class TParams {
   // range and gives "Fehler beim Lesen der Parameterdatei " + name once. Overlapping provisional
   // entries are dropped silently.
   ParamsReadStatus read(const std::string& fileName);
+  // Loads the parameter file of a statistics file of statisticsSize bytes: as read(), except that a
+  // file shorter than one block beside a statistics file with data is what it is, a damaged file (the
+  // program never writes one; its records would be read, and its structure overwritten, as if there
+  // were no variables): "Fehler beim Lesen der Parameterdatei " + name, an empty structure, Damaged.
+  ParamsReadStatus readForStatisticsFile(const std::string& fileName, std::int64_t statisticsSize);
 
   // Saves everything under fileName() through ReplaceFileSafely: the file is written to a new
   // temporary file "<name>.pr$-" + a unique suffix (created exclusively, so a stray "<name>.pr$" or a
@@ -264,6 +269,7 @@ class TParams {
   mutable std::vector<std::int16_t> m_nameIndex;  // variable indexes in byte order of their names
   mutable bool m_nameIndexValid = false;
   bool m_backupMade = false;
+  std::size_t m_bytesRead = 0;  // by the last read()
   bool m_modified = false;
 };
 

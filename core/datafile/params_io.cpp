@@ -366,6 +366,7 @@ ParamsReadStatus TParams::read(const std::string& fileName) {
     const std::int32_t got =
         bytes.empty() ? 0 : file.read(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(std::max(got, 0)));
+    m_bytesRead = bytes.size();
     failed = failed || file.error();
     file.close();
     failed = failed || file.error();
@@ -382,6 +383,15 @@ ParamsReadStatus TParams::read(const std::string& fileName) {
     return ParamsReadStatus::Damaged;
   }
   return ParamsReadStatus::Ok;
+}
+
+ParamsReadStatus TParams::readForStatisticsFile(const std::string& fileName, std::int64_t statisticsSize) {
+  m_bytesRead = 0;
+  const ParamsReadStatus status = read(fileName);
+  if (status != ParamsReadStatus::Ok || statisticsSize <= 0 || m_bytesRead >= kBlock) return status;
+  reset();
+  m_ui.error("Fehler beim Lesen der Parameterdatei " + fileNameForDisplay(fileName));
+  return ParamsReadStatus::Damaged;
 }
 
 void TParams::prepareForWrite() {

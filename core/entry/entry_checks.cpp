@@ -6,6 +6,7 @@
 #include "core/base/win1252.h"
 #include "core/datafile/date_time.h"
 #include "core/datafile/file_names.h"
+#include "core/datafile/file_objects.h"
 #include "core/datafile/params.h"
 #include "core/datafile/stat_record.h"
 #include "core/datafile/work_files.h"
@@ -142,11 +143,22 @@ std::string EntryCheckFileName(std::string_view statisticsFile) {
 
 EntryChecks EntryChecks::read(Ui& ui, std::string_view statisticsFile) {
   const std::string name = EntryCheckFileName(statisticsFile);
-  if (ProbeFile(name).kind == EntryKind::Missing) return {};
+  const EntryKind kind = ProbeFile(name).kind;
+  if (kind == EntryKind::Missing) return {};
+  EntryChecks unusable;
+  unusable.m_usable = false;
+  if (kind != EntryKind::RegularFile) {
+    ShowFileError(ui, name, CannotOpenMessage());
+    return unusable;
+  }
   // Read as a long list file (its reader reports a file that cannot be read), then decoded from the
   // image of what it held.
   TLWkFS list(ui);
   const WorkListRead got = list.read(name);
+  if (!got.complete) {
+    ShowFileError(ui, name, "Datei ist beschädigt, die Eingabeprüfungen sind unvollständig!"_w);
+    return unusable;
+  }
   std::vector<std::uint8_t> image(kHeadBytes + std::size_t(got.n) * 4);
   image[0] = static_cast<std::uint8_t>(got.n & 0xFF);
   image[1] = static_cast<std::uint8_t>((got.n >> 8) & 0xFF);

@@ -39,11 +39,19 @@ std::string EntryCheckFileName(std::string_view statisticsFile);
 
 class EntryChecks {
  public:
-  // Reads the entry-check file of the statistics file; a missing file gives no entries. Any bytes are
-  // safe: a short file, a count beyond the data or not a multiple of 6 uses only the whole entries
-  // present; nothing is read past the end.
+  // Reads the entry-check file of the statistics file; a missing file gives no entries. One that is
+  // there but cannot be used - no regular file (a directory, a pipe, a link loop), unreadable, or
+  // cut short (shorter than its head, or its count of units past its end) - is reported (its name +
+  // ": Datei kann nicht geöffnet werden!", or + ": Datei ist beschädigt, die Eingabeprüfungen sind
+  // unvollständig!") and gives unusable(): data entry must then store nothing, since every check
+  // would silently be missing.
   static EntryChecks read(Ui& ui, std::string_view statisticsFile);
+  // Any bytes are safe: a short image, a count beyond the data or not a multiple of 6 uses only the
+  // whole entries present; nothing is read past the end.
   static EntryChecks decode(std::span<const std::uint8_t> bytes);
+
+  // False when the file was there but could not be read whole (read() has said so).
+  bool usable() const { return m_usable; }
 
   // The entry of the variable at position with this type byte, or nullptr.
   const EntryCheck* find(int position, std::uint8_t typeByte) const;
@@ -51,6 +59,7 @@ class EntryChecks {
 
  private:
   std::vector<EntryCheck> m_entries;
+  bool m_usable = true;
 };
 
 // The outcome of checking a value. message is the failure text without the "\r" + "Korrektur ?" that

@@ -366,9 +366,15 @@ bool EntryRecordFile::makeBackup(const std::string& backupFile) {
     return false;
   }
   if (!WriteBackupCopy(m_fileName, backupFile)) {
+    // The copy stops at the first failure and leaves the old backup as it was; the user frees space
+    // and saves again (nothing to answer here, so a batch run ends too).
     const int failure = errno;
-    const bool full = failure == ENOSPC || failure == EDQUOT || failure == EFBIG || failure == EIO;
-    ShowFileError(m_ui, backupFile, full ? std::string_view("Schreibfehler!") : CannotOpenMessage());
+    const bool noSpace = failure == ENOSPC || failure == EDQUOT;
+    const bool writeFailed = failure == EFBIG || failure == EIO;
+    ShowFileError(m_ui, backupFile,
+                  noSpace       ? DiskTooSmallMessage()
+                  : writeFailed ? std::string_view("Schreibfehler!")
+                                : CannotOpenMessage());
     return false;
   }
   return true;

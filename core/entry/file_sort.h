@@ -75,6 +75,7 @@ struct SortResult {
   int mergePasses = 0;                       // merge passes finished, the one into the work file included
   SortPhase stoppedIn = SortPhase::Reading;  // where a cancel or failure happened
   std::int64_t bytesWritten = 0;             // to run files and the work file together
+  int staleFilesRemoved = 0;                 // run and work files a killed sort had left
 };
 
 // One sort of one statistics file; made for each sort command.
@@ -86,7 +87,9 @@ class TFSort {
   ~TFSort();
 
   // Sorts with the cancel dialog "Sortieren nach " + the variable's name (count mode, with the
-  // cancel button).
+  // cancel button). The caller holds the study's write lock (StudyLock): the run and work files
+  // that a killed sort of this file left beside it (stem ".so$" or ".sr$" + "-" + eight characters)
+  // are removed first, since no other sort of the file can be running.
   SortResult run();
 
  private:

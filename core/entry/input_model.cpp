@@ -45,6 +45,8 @@ bool InputModel::open() {
   m_fields.clear();
   for (int i = 1; i <= m_params.variableCount(); ++i) m_fields.push_back(m_params.getVariable(i));
   m_checks = EntryChecks::read(m_ui, m_statisticsFile);
+  // Entry without its checks would store unchecked values: the window does not open.
+  if (!m_checks.usable()) return false;
   m_fieldChecks.clear();
   for (const VariableEntry& v : m_fields) m_fieldChecks.push_back(m_checks.find(v.position, v.typeByte));
   m_current = 0;

@@ -2,6 +2,8 @@
 
 #include "core/base/ui.h"
 #include "core/base/win1252.h"
+#include "core/datafile/file_lock.h"
+#include "core/datafile/file_names.h"
 #include "core/shell/global_state.h"
 
 namespace veltrix {
@@ -67,6 +69,28 @@ CommandRoute RouteOf(MenuHandler handler, int code) {
   return {};
 }
 
+std::string_view WriterName(CommandOwner owner, int code) {
+  switch (owner) {
+    case CommandOwner::DataEntry:
+      return "Veltrix, Dateneingabe";
+    case CommandOwner::Manipulation:
+      return "Veltrix, Datenmanipulation";
+    case CommandOwner::Sorting:
+      return "Veltrix, Datei sortieren";
+    case CommandOwner::SyncAddition:
+      return "Veltrix, Synchrone Addition";
+    case CommandOwner::GroupsClasses:
+      return "Veltrix, Gruppen und Klasseneinteilungen";
+    case CommandOwner::Structure:
+      // The structure listing (group 406) only reads.
+      return code / 10 == 406 ? "" : "Veltrix, Struktur";
+    case CommandOwner::ErrorLevels:
+      return "Veltrix, Irrtumswahrscheinlichkeiten";
+    default:
+      return "";
+  }
+}
+
 int CommandDispatcher::recordCommand(int code) {
   m_state.commandCode = code;
   m_state.commandGroup = code / 10;
@@ -90,7 +114,17 @@ void CommandDispatcher::choose(MenuHandler handler, int code) {
     m_state.ui.beep();
     return;
   }
+  // A command that changes the study holds its write lock for as long as it runs (data entry: while
+  // its window is open); another writer has it: the message names the file and the holder.
+  StudyLock lock;
+  const std::string_view writer = WriterName(route.owner, code);
+  // (A file that has gone is left to the command's own message.)
+  if (!writer.empty() && m_state.fileSelected() &&
+      ProbeFile(m_state.currentFile).kind == EntryKind::RegularFile &&
+      !TakeStudyLock(m_state.ui, lock, m_state.currentFile, writer))
+    return;
   const bool ownerChanged = owner->second();
+  lock.release();
   const bool changed = route.change == CommandRoute::Change::Always ||
                        (route.change == CommandRoute::Change::OwnerSays && ownerChanged);
   if (changed && m_onChange) m_onChange(route.updatesStructureEntry);

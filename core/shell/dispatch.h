@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include "core/shell/menu_table.h"
 
@@ -46,6 +47,10 @@ struct CommandRoute {
   // What a change resets: the result windows (and, for the file family, the structure entry).
   bool updatesStructureEntry = false;
 };
+
+// How a command that writes the statistics file or the parameter file names itself to a writer it
+// keeps out (the holder in the lock file); "" for a command that only reads.
+std::string_view WriterName(CommandOwner owner, int code);
 
 // The route of a menu entry's handler and code.
 CommandRoute RouteOf(MenuHandler handler, int code);

@@ -5,6 +5,7 @@
 #include "core/base/file_prompts.h"
 #include "core/base/ui.h"
 #include "core/base/win1252.h"
+#include "core/datafile/file_lock.h"
 #include "core/datafile/file_names.h"
 #include "core/datafile/file_objects.h"
 #include "core/datafile/params.h"
@@ -42,7 +43,10 @@ void createNewFile(GlobalState& state) {
     }
     return;
   }
-  if (CreateStatisticsFile(state.ui, *state.params, state.currentFile, state.parameterFileName,
+  // As veltrix-batch create does: not while another command writes the study.
+  StudyLock lock;
+  if (!TakeStudyLock(state.ui, lock, state.currentFile, "Veltrix, Datei anlegen") ||
+      CreateStatisticsFile(state.ui, *state.params, state.currentFile, state.parameterFileName,
                            state.displayName) == CreateResult::Failed)
     deselect(state);
 }
@@ -96,12 +100,16 @@ void OpenStatisticsFile(GlobalState& state, OpenMode mode) {
     // A parameter file that cannot be read (damaged, or no regular file) has been reported by the
     // reader; the file stays unselected so that nothing is analysed or saved on a structure that is
     // only partly there. One of another version leaves the file selected with an empty structure.
-    if (state.params->read(state.parameterFileName) == ParamsReadStatus::Damaged) return deselect(state);
+    if (state.params->readForStatisticsFile(state.parameterFileName, file.size) == ParamsReadStatus::Damaged)
+      return deselect(state);
     return ApplySettings(state, state.params->settings());
   }
   if (mode == OpenMode::Startup) return deselect(state);
   if (!state.ui.confirm("Parameterdatei existiert nicht!\r\n\r\n   Neu anlegen?")) return deselect(state);
-  if (!state.params->createDefault(state.parameterFileName)) return deselect(state);
+  StudyLock lock;
+  if (!TakeStudyLock(state.ui, lock, state.currentFile, "Veltrix, Parameterdatei anlegen") ||
+      !state.params->createDefault(state.parameterFileName))
+    return deselect(state);
   ApplySettings(state, state.params->settings());
 }
 

@@ -6,8 +6,9 @@ source "$(dirname "$0")/lib.bash"
 F=$WORK/f
 mkdir -p "$F"
 
-# Names in $F besides the statistics file, its parameter file and its backup: run or work files left.
-strays() { find "$F" -mindepth 1 ! -name 'studie.dt1' ! -name 'studie.prm' ! -name 'studie.db1' | wc -l; }
+# Names in $F besides the statistics file, its parameter file, its backup and the study's lock file (which
+# stays): run or work files left.
+strays() { find "$F" -mindepth 1 ! -name 'studie.dt1' ! -name 'studie.prm' ! -name 'studie.db1' ! -name 'studie.lck' | wc -l; }
 
 for variable in ALTER GEWICHT 'DIAGNOSE>'; do
   rm -f "$F"/*
@@ -83,7 +84,7 @@ refused "an unknown option" 1 "sort kennt die Angabe --fast nicht" "$F/studie.dt
 : >"$F/leer.dt1"
 cp "$ROOT/data/studie.prm" "$F/leer.prm"
 refused "an empty statistics file" 2 "Datei ist leer (oder nicht vorhanden)" "$F/leer.dt1" sort ALTER
-rm -f "$F/leer.dt1" "$F/leer.prm"
+rm -f "$F/leer.dt1" "$F/leer.prm" "$F/leer.lck"
 
 # A write that fails (the file size limit is reached) leaves the file and the backup as they were.
 printf '1 old backup\r\n' >"$F/studie.db1"

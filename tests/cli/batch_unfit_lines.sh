@@ -33,7 +33,8 @@ for entry in "${cases[@]}"; do
     check "$name: ${cmd%% *} names the line" contains "$err" "s.dt1: $message"
     check "$name: ${cmd%% *} leaves the file" cmp "$F/s.dt1" "$F/before"
     check "$name: ${cmd%% *} leaves the backup" test "$(cat "$F/s.db1")" = $'older backup\r'
-    check "$name: ${cmd%% *} leaves no work file" test "$(ls "$F" | wc -l)" -eq 5
+    # Besides the five files of the case only the study's lock file, which is never deleted.
+    check "$name: ${cmd%% *} leaves no work file" test "$(ls "$F" | grep -cvx 's.lck')" -eq 5
   done
 done
 

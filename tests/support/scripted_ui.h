@@ -38,6 +38,8 @@ class ScriptedUi : public Ui {
 
   // The user presses the cancel button while the n-th update (1-based) of a cancel dialog runs.
   void cancelOnUpdate(int n) { m_cancelOnUpdate = n; }
+  // Plays a batch run, whose answers cannot change when a question is asked again.
+  void answerLikeBatch() { m_answersCanChange = false; }
 
   bool allPlayed() const { return m_script.empty(); }
   int beeps() const { return m_beeps; }
@@ -57,6 +59,7 @@ class ScriptedUi : public Ui {
  protected:
   bool doMessage(BoxKind kind, std::string_view text, int placementHint) override;
   void doBeep() override { ++m_beeps; }
+  bool doAnswersCanChange() const override { return m_answersCanChange; }
   void doTerminate() override { m_terminated = true; }
   int doSelectFromList(const ListRequest& request, int placementHint) override;
   bool doValueDialog(ValueDialog& dialog, int placementHint) override;
@@ -93,6 +96,7 @@ class ScriptedUi : public Ui {
   int m_beeps = 0;
   int m_updates = 0;
   int m_cancelOnUpdate = 0;
+  bool m_answersCanChange = true;
   bool m_terminated = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@ class RecordingProcedure : public AnalysisProcedure {
       seen.text = std::string(record.field(1, 200));
     }
     events.push_back(seen);
+    if (onEvent) onEvent(code);
     return static_cast<int>(events.size()) != failAt;
   }
   bool finishPass() override {
@@ -43,6 +46,7 @@ class RecordingProcedure : public AnalysisProcedure {
   }
   std::vector<Seen> events;
   int failAt = 0;  // the event (counted from 1) that reports a failure, as a full work file would
+  std::function<void(int code)> onEvent;  // runs after each event is noted
 };
 
 class DataPassTest : public test::TempDirTest {
@@ -89,6 +93,27 @@ TEST_F(DataPassTest, TwoPassesRestartTheRecordNumbers) {
   EXPECT_EQ(procedure.codes(), (std::vector<int>{0, 1, 9, 11, 1, 9, 10}));
   EXPECT_EQ(procedure.events[4].number, "     1");
   EXPECT_EQ(procedure.events[5].number, "     2");
+}
+
+TEST_F(DataPassTest, EveryPassReadsTheFileTheFirstPassOpened) {
+  // A sort or manipulation run renames its new file over the statistics file between the passes:
+  // the second pass still reads the records of the first, never the new file's.
+  const std::string file = path("s.dt1");
+  writeBytes(path("new.dt1"), "1x\r\n1y\r\n1z\r\n");
+  procedure.onEvent = [&](int code) {
+    if (code == kEventEndOfPass1) std::filesystem::rename(path("new.dt1"), file);
+  };
+  EXPECT_TRUE(run("1a\r\n1b\r\n", 2).ok);
+  ASSERT_EQ(procedure.codes(), (std::vector<int>{0, 1, 9, 11, 1, 9, 10}));
+  EXPECT_EQ(procedure.events[4].text.substr(0, 2), "a ");
+  EXPECT_EQ(procedure.events[5].text.substr(0, 2), "b ");
+  EXPECT_EQ(readBytes(file), "1x\r\n1y\r\n1z\r\n") << "the rename did happen";
+  // The next run reads the new file.
+  procedure.events.clear();
+  procedure.onEvent = nullptr;
+  TRunIt again(ui, procedure);
+  EXPECT_TRUE(again.run(file, 1).ok);
+  EXPECT_EQ(procedure.codes(), (std::vector<int>{0, 1, 1, 9, 10}));
 }
 
 TEST_F(DataPassTest, EmptyMissingAndBlankFilesRunNothing) {

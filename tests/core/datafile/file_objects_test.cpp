@@ -32,6 +32,15 @@ const std::string kNotOpen(": Datei ist nicht geöffnet!"_w);
 class FileObjectsTest : public test::TempDirTest {
  protected:
   FileObjectsTest() : TempDirTest("veltrix-file-objects") {}
+
+  // A sparse file larger than the free space of the file system; it occupies no blocks itself.
+  void writeLargerThanFreeSpace(const std::string& name) {
+    writeBytes(name, "");
+    std::error_code ec;
+    const std::uintmax_t available = std::filesystem::space(m_dir, ec).available;
+    if (!ec) std::filesystem::resize_file(name, available + (std::uintmax_t{1} << 30), ec);
+    ASSERT_FALSE(ec) << "a sparse file larger than the free space: " << ec.message();
+  }
 };
 
 // Lines as a data pass reads them: until end() is set, with a guard against a reader that never ends.
@@ -442,14 +451,9 @@ TEST_F(FileObjectsTest, CopyOntoItselfLeavesTheFileAlone) {
 }
 
 TEST_F(FileObjectsTest, CopyAsksForSpaceAgainUntilCancelled) {
-  // A sparse source larger than the free space of the file system occupies no blocks itself.
   const std::string source = path("huge.bin");
   const std::string target = path("copy.bin");
-  writeBytes(source, "");
-  std::error_code ec;
-  const std::uintmax_t available = std::filesystem::space(m_dir, ec).available;
-  if (!ec) std::filesystem::resize_file(source, available + (std::uintmax_t{1} << 30), ec);
-  ASSERT_FALSE(ec) << "a sparse file larger than the free space: " << ec.message();
+  ASSERT_NO_FATAL_FAILURE(writeLargerThanFreeSpace(source));
 
   ScriptedUi ui;
   ui.expectWarning("Zu wenig Speicherplatz. Diskette wechseln!", true);  // OK: measure again
@@ -458,6 +462,23 @@ TEST_F(FileObjectsTest, CopyAsksForSpaceAgainUntilCancelled) {
   EXPECT_EQ(copier.copy(source, target), TFileCopy::Result::Cancelled);
   EXPECT_EQ(copier.readsDone(), 0);
   EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(FileObjectsTest, CopyWithoutAPersonToChangeTheDiskFailsAtOnce) {
+  // A batch run answers "OK" every time: the space measured again never grows, so the question is
+  // shown once as an error and the copy ends without touching the target.
+  const std::string source = path("huge.bin");
+  const std::string target = path("copy.bin");
+  ASSERT_NO_FATAL_FAILURE(writeLargerThanFreeSpace(source));
+  writeBytes(target, "old backup");
+
+  ScriptedUi ui;
+  ui.answerLikeBatch();
+  ui.expectError("Zu wenig Speicherplatz. Diskette wechseln!");
+  TFileCopy copier(ui);
+  EXPECT_EQ(copier.copy(source, target), TFileCopy::Result::Failed);
+  EXPECT_EQ(copier.readsDone(), 0);
+  EXPECT_EQ(readBytes(target), "old backup");
 }
 
 }  // namespace

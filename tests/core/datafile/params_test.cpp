@@ -763,7 +763,21 @@ TEST_F(ParamsTest, AFileShorterThanOneBlockIsAnEmptyStructureWithoutAMessage) {
     EXPECT_EQ(p.settings(), ParamSettings{});
     EXPECT_EQ(p.getGroup(1), GroupRecord{});
     EXPECT_EQ(p.getClassDivision(3), ClassDivisionRecord{});
+    // Beside a statistics file without data as well; beside one with data it is a damaged file (a
+    // structure written over it would no longer fit the records).
+    EXPECT_EQ(p.readForStatisticsFile(name, 0), ParamsReadStatus::Ok);
+    EXPECT_TRUE(quiet.allPlayed());
+    quiet.expectError("Fehler beim Lesen der Parameterdatei " + name);
+    fillSample(p);
+    EXPECT_EQ(p.readForStatisticsFile(name, 50), ParamsReadStatus::Damaged);
+    EXPECT_TRUE(quiet.allPlayed());
+    EXPECT_EQ(p.variableCount(), 0);
   }
+  // A whole file beside data reads as read() reads it.
+  save(name, image);
+  TParams whole(ui);
+  EXPECT_EQ(whole.readForStatisticsFile(name, 50), ParamsReadStatus::Ok);
+  EXPECT_EQ(whole.variableCount(), good.variableCount());
   // The version byte is still checked.
   save(name, Bytes{'h', 'e', 'l', 'l', 'o'});
   ui.expectError("Falsche Version der Parameterdatei");

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -340,12 +344,53 @@ TEST_F(EntryCheckFileTest, TheFileBesideTheStatisticsFileIsRead) {
   ASSERT_EQ(checks.entries().size(), 2u);
   EXPECT_EQ(CheckEntryValue("13", numeric(5, 2), checks.find(5, 2)).message, "Eintrag > 12");
   EXPECT_EQ(checks.entries()[1].allowed.substr(0, 4), "M;W ");
+  EXPECT_TRUE(checks.usable());
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(ui.unexpected, 0);
+}
 
-  // A file cut short reads as far as it holds whole entries.
-  writeBytes(path("studie.inc"), fileBytes(12, entryBytes(5, 2, 'G', "1", "12")).substr(0, 130 + 30));
-  EXPECT_EQ(EntryChecks::read(ui, statistics).entries().size(), 1u);
+TEST_F(EntryCheckFileTest, AFileThatCannotBeReadWholeIsReportedAndUnusable) {
+  const std::string statistics = path("studie.dt1");
+  const std::string name = path("studie.inc");
+  const std::string whole =
+      fileBytes(12, entryBytes(5, 2, 'G', "1", "12") + allowedEntryBytes(7, 129, "M;W"));
+  const std::string cannotOpen =
+      "error: " + fileNameForDisplay(name) + std::string(": Datei kann nicht geöffnet werden!"_w);
+  const std::string damaged =
+      "error: " + fileNameForDisplay(name) +
+      std::string(": Datei ist beschädigt, die Eingabeprüfungen sind unvollständig!"_w);
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a directory", [&] { std::filesystem::create_directory(name); }, cannotOpen},
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); }, cannotOpen},
+      {"a link loop", [&] { std::filesystem::create_symlink(name, name); }, cannotOpen},
+      // Two units of the second entry are missing: its count runs past the end.
+      {"cut in an entry", [&] { writeBytes(name, whole.substr(0, whole.size() - 8)); }, damaged},
+      {"cut after the first entry", [&] { writeBytes(name, whole.substr(0, 130 + 24)); }, damaged},
+      {"cut in the head", [&] { writeBytes(name, whole.substr(0, 100)); }, damaged},
+      {"an empty file", [&] { writeBytes(name, ""); }, damaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(name);
+    c.make();
+    test::RecordingUi ui;
+    const EntryChecks checks = EntryChecks::read(ui, statistics);
+    EXPECT_FALSE(checks.usable());
+    EXPECT_TRUE(checks.entries().empty());
+    EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+  }
+  // The whole file and a missing one are usable, without a word.
+  std::filesystem::remove_all(name);
+  test::RecordingUi ui;
+  EXPECT_TRUE(EntryChecks::read(ui, statistics).usable());
+  writeBytes(name, whole);
+  EXPECT_TRUE(EntryChecks::read(ui, statistics).usable());
+  EXPECT_TRUE(ui.messages.empty());
 }
 
 }  // namespace

@@ -341,6 +341,37 @@ TEST_F(FileSortTest, AnEmptyFileIsRefused) {
   EXPECT_EQ(sort(kNumeric).outcome, SortResult::Outcome::Empty);  // a missing file too
 }
 
+TEST_F(FileSortTest, TheNextSortRemovesWhatAKilledSortLeft) {
+  const std::string bytes = GeneratedFile(30, 9);
+  writeBytes(file(), bytes);
+  // Left by a killed sort of this file (or of studie.dt2, which shares the names and the lock).
+  for (const char* stale : {"studie.so$-K3X0QZ7A", "studie.sr$-00000000", "studie.sr$-ZZZZ9999"})
+    writeBytes(path(stale), std::string(1000, 'x'));
+  // Not ours: another study, a name of another form, a link (never followed), a directory.
+  const std::vector<std::string> kept{"andere.so$-K3X0QZ7A",  "studie.so$-k3x0qz7a", "studie.so$-K3X0QZ7",
+                                      "studie.sr$-K3X0QZ7AB", "studie.so$",          "studie.sr$-LINK0000",
+                                      "studie.so$-DIR00000",  "target.txt"};
+  for (const std::string& name : kept) {
+    if (name == "studie.sr$-LINK0000") {
+      std::filesystem::create_symlink(path("target.txt"), path(name));
+    } else if (name == "studie.so$-DIR00000") {
+      std::filesystem::create_directory(path(name));
+    } else {
+      writeBytes(path(name), "keep");
+    }
+  }
+  const SortResult result = sort(kNumeric);
+  ASSERT_EQ(result.outcome, SortResult::Outcome::Done);
+  EXPECT_EQ(result.staleFilesRemoved, 3);
+  EXPECT_EQ(readBytes(file()), ReferenceSort(bytes, kNumeric.position, kNumeric.typeByte));
+  std::vector<std::string> left = strayFiles();
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+  EXPECT_EQ(readBytes(path("target.txt")), "keep");
+}
+
 TEST_F(FileSortTest, TheRecordNumberSortsLikeTheFileOrder) {
   const std::string bytes = GeneratedFile(50, 5);
   writeBytes(file(), bytes);

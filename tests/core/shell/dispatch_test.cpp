@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/base/win1252.h"
+#include "core/datafile/file_lock.h"
 #include "core/shell/global_state.h"
 #include "tests/support/scripted_ui.h"
 
@@ -114,6 +118,46 @@ TEST(Dispatch, TheSortSaysWhetherTheFileChanged) {
   sorted = true;
   dispatcher.choose(MenuHandler::Datei, 1500);
   EXPECT_EQ(changes, 10);
+}
+
+TEST(Dispatch, AWriterIsKeptOutWhileAnotherHoldsTheStudy) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("veltrix-dispatch-lock-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "a.dt1").string();
+  std::ofstream(file) << "1x\r\n";
+  test::ScriptedUi ui;
+  GlobalState state(ui);
+  state.currentFile = file;
+  CommandDispatcher dispatcher(state);
+  std::vector<std::string> calls;
+  dispatcher.setOwner(CommandOwner::DataEntry, [&] {
+    // While the entry window is open, a second writer finds the study locked by it.
+    StudyLock second;
+    EXPECT_EQ(second.tryLock(file, "veltrix-batch sort"), StudyLock::Outcome::Busy);
+    EXPECT_EQ(second.holder().command, "Veltrix, Dateneingabe");
+    EXPECT_EQ(second.holder().processId, static_cast<long>(::getpid()));
+    calls.push_back("entry");
+    return false;
+  });
+  dispatcher.setOwner(CommandOwner::Analysis, [&] { return calls.push_back("analysis"), false; });
+  dispatcher.setOwner(CommandOwner::Sorting, [&] { return calls.push_back("sort"), true; });
+
+  dispatcher.choose(MenuHandler::Datei, 1200);
+  {
+    StudyLock batch;
+    ASSERT_EQ(batch.tryLock(file, "veltrix-batch sort"), StudyLock::Outcome::Locked);
+    ui.expectError(fileNameForDisplay(file) +
+                   std::string(": Datei ist gesperrt, sie wird gerade geändert "_w) +
+                   "(veltrix-batch sort, Prozess " + std::to_string(::getpid()) +
+                   std::string("). Bitte später noch einmal versuchen."_w));
+    dispatcher.choose(MenuHandler::Datei, 1500);  // refused: the sort does not run
+    dispatcher.choose(MenuHandler::Analyse, 19);  // a reader runs
+  }
+  dispatcher.choose(MenuHandler::Datei, 1500);  // released: it runs
+  EXPECT_EQ(calls, (std::vector<std::string>{"entry", "analysis", "sort"}));
+  EXPECT_TRUE(ui.allPlayed());
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Dispatch, NothingHappensWhileTheReadyFlagIsClear) {

@@ -13,6 +13,7 @@
 
 #include "core/base/file_prompts.h"
 #include "core/base/win1252.h"
+#include "core/datafile/file_lock.h"
 #include "core/datafile/file_names.h"
 #include "core/datafile/params.h"
 #include "core/output/print_manager.h"
@@ -179,7 +180,7 @@ TEST_F(FileOpeningTest, ANewFileGetsItsParameterFileFirst) {
   ASSERT_TRUE(state->fileSelected());
   EXPECT_EQ(FileSize(path("neu.dt1")), 0);
   EXPECT_GT(FileSize(path("neu.prm")), 128) << "the default contents";
-  EXPECT_EQ(entries(), (std::vector<std::string>{"neu.dt1", "neu.prm"}));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"neu.dt1", "neu.lck", "neu.prm"}));
 
   // A name that cannot be created leaves nothing behind, not even a parameter file.
   test::ScriptedUi refused;
@@ -187,7 +188,18 @@ TEST_F(FileOpeningTest, ANewFileGetsItsParameterFileFirst) {
   refused.expectError(cannotCreateText("neu.dt1"));
   EXPECT_FALSE(open(refused, path("missing/neu.dt1"), OpenMode::Interactive)->fileSelected());
   EXPECT_TRUE(refused.allPlayed());
-  EXPECT_EQ(entries(), (std::vector<std::string>{"neu.dt1", "neu.prm"}));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"neu.dt1", "neu.lck", "neu.prm"}));
+
+  // Not while another command writes the study: nothing is made.
+  StudyLock other;
+  ASSERT_EQ(other.tryLock(path("zwei.dt1"), "veltrix-batch create"), StudyLock::Outcome::Locked);
+  test::ScriptedUi locked;
+  locked.expectConfirm(createText("zwei.dt1"), true);
+  locked.expectError(fileNameForDisplay(path("zwei.dt1")) + ": " +
+                     LockedMessage(LockHolder{static_cast<long>(::getpid()), "veltrix-batch create"}));
+  EXPECT_FALSE(open(locked, path("zwei.dt1"), OpenMode::Interactive)->fileSelected());
+  EXPECT_TRUE(locked.allPlayed());
+  EXPECT_EQ(entries(), (std::vector<std::string>{"neu.dt1", "neu.lck", "neu.prm", "zwei.lck"}));
 }
 
 TEST_F(FileOpeningTest, PromptsShowTheNameAsTextNotAsItsBytes) {
@@ -287,7 +299,10 @@ TEST_F(FileOpeningTest, EveryStateAnInterruptedCreateLeavesOpensOrIsCompleted) {
     TParams onDisk(ui);
     ASSERT_EQ(onDisk.read(path("x.prm")), ParamsReadStatus::Ok);
     EXPECT_EQ(onDisk.variableCount(), c.variables);
-    EXPECT_EQ(entries(), (std::vector<std::string>{"x.dt1", "x.pr$", "x.pr$-K3X0QZ7A", "x.prm"}));
+    std::vector<std::string> expected{"x.dt1", "x.pr$", "x.pr$-K3X0QZ7A", "x.prm"};
+    // Making a file took the study's lock; its lock file stays.
+    if (!c.questions.empty()) expected.insert(expected.begin() + 1, "x.lck");
+    EXPECT_EQ(entries(), expected);
   }
 }
 

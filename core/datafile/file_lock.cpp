@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 
 #include "core/base/ui.h"
 #include "core/base/win1252.h"
@@ -188,8 +189,24 @@ void StudyLock::release() {
   m_fds.clear();
 }
 
+void RemoveStaleStudyTemporaries(std::string_view statisticsFile) {
+  // The temporary names of every writer of a study: data entry's new file ("$$e"), the backup copies
+  // ("$$b"), replaced files ("$$$", the parameter file's "pr$") and the sort's work and run files.
+  static constexpr std::string_view kExtensions[] = {"$$e", "$$b", "$$$", "pr$", "so$", "sr$"};
+  std::vector<std::string> names{std::string(statisticsFile)};
+  std::error_code error;
+  const auto real = std::filesystem::canonical(std::filesystem::path(statisticsFile), error);
+  if (!error && real.string() != names.front()) names.push_back(real.string());
+  for (const std::string& name : names)
+    for (const std::string_view extension : kExtensions) RemoveStaleTemporaries(name, extension);
+}
+
 bool TakeStudyLock(Ui& ui, StudyLock& lock, std::string_view statisticsFile, std::string_view command) {
-  if (lock.tryLock(statisticsFile, command) != StudyLock::Outcome::Busy) return true;
+  const StudyLock::Outcome outcome = lock.tryLock(statisticsFile, command);
+  // Under the lock no other writer of the study runs: what temporary files stand beside it now were
+  // left by a killed one (they can be as large as the data).
+  if (outcome == StudyLock::Outcome::Locked) RemoveStaleStudyTemporaries(statisticsFile);
+  if (outcome != StudyLock::Outcome::Busy) return true;
   ShowFileError(ui, statisticsFile, LockedMessage(lock.holder()));
   return false;
 }

@@ -86,8 +86,13 @@ class StudyLock {
   std::string m_busyFile;
 };
 
+// Removes the temporary files a killed writer of the study left beside the statistics file (and
+// beside the file a link leads to). Only while the study's lock is held.
+void RemoveStaleStudyTemporaries(std::string_view statisticsFile);
+
 // Takes the lock for command; a busy lock is reported through the Ui (the statistics file's name +
-// ": " + LockedMessage, placement hint 4) and gives false. Unlocked counts as success.
+// ": " + LockedMessage, placement hint 4) and gives false. Unlocked counts as success. Once locked,
+// the temporary files a killed writer left are removed (RemoveStaleStudyTemporaries).
 bool TakeStudyLock(Ui& ui, StudyLock& lock, std::string_view statisticsFile, std::string_view command);
 
 }  // namespace veltrix

@@ -6,8 +6,10 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <limits>
 #include <random>
 
@@ -462,6 +464,30 @@ bool linkToBackup(const std::string& target, const std::string& backup) {
 }
 
 }  // namespace
+
+int RemoveStaleTemporaries(std::string_view target, std::string_view extension) {
+  const std::filesystem::path stemPath(ChangeExtension(std::string(target), extension));
+  const std::string prefix = stemPath.filename().string() + "-";
+  std::filesystem::path directory = stemPath.parent_path();
+  if (directory.empty()) directory = ".";
+  std::error_code error;
+  std::filesystem::directory_iterator entries(directory, error);
+  if (error) return 0;
+  int removed = 0;
+  for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    if (error) break;
+    const std::string name = entries->path().filename().string();
+    if (name.size() != prefix.size() + 8 || !name.starts_with(prefix)) continue;
+    if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }))
+      continue;
+    const std::string full = entries->path().string();
+    struct stat info {};
+    if (::lstat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+    if (::unlink(full.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
 
 bool BeginReplacement(std::string_view name, std::string_view temporaryExtension, ReplacementFile& file) {
   file = ReplacementFile{};

@@ -223,33 +223,6 @@ class TemporaryFiles {
   std::vector<std::string> m_names;
 };
 
-// Removes what a killed sort of the same file left: regular files of this user named stem + "-" +
-// eight of the characters TemporaryFiles uses, beside stem. Only while the study's write lock is
-// held, so that no running sort of this file (or of a statistics file sharing the stem) owns them.
-int removeStaleTemporaries(const std::string& stem) {
-  const std::filesystem::path stemPath(stem);
-  const std::string prefix = stemPath.filename().string() + "-";
-  std::filesystem::path directory = stemPath.parent_path();
-  if (directory.empty()) directory = ".";
-  std::error_code error;
-  std::filesystem::directory_iterator entries(directory, error);
-  if (error) return 0;
-  int removed = 0;
-  for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-    if (error) break;
-    const std::string name = entries->path().filename().string();
-    if (name.size() != prefix.size() + 8 || !name.starts_with(prefix)) continue;
-    if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }))
-      continue;
-    const std::string full = entries->path().string();
-    struct stat info {};
-    if (::lstat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
-    if (::unlink(full.c_str()) == 0) ++removed;
-  }
-  return removed;
-}
-
 // A file written through a buffer of a fixed size; larger pieces go straight through.
 class BlockWriter {
  public:
@@ -531,7 +504,7 @@ class TFSort::Impl {
 
   SortResult run() {
     for (const char* kind : {"so$", "sr$"})
-      m_result.staleFilesRemoved += removeStaleTemporaries(ChangeExtension(m_target, kind));
+      m_result.staleFilesRemoved += RemoveStaleTemporaries(m_target, kind);
     const int source = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
     if (source < 0 || ::fstat(source, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {

@@ -97,8 +97,19 @@ check "a writer through a link is refused" test "$status" -eq 2
 check "it names the name it was given" contains "$err" "verweis.dt1: Datei ist gesperrt"
 check "the file at the link's end is unchanged" unchanged
 
+# The temporary files a killed writer left (as large as the data) go with the next writer of the study,
+# which holds the lock; names that only look alike, another study's files, and readers leave them.
+stale=("studie.\$\$e-K3X0QZ7A" "studie.\$\$b-00000000" "studie.pr\$-ABCDEFGH" "studie.so\$-Z9Z9Z9Z9")
+kept=("studie.\$\$e-k3x0qz7a" "studie.\$\$e-K3X0QZ7" "andere.\$\$e-K3X0QZ7A" "studie.dt1.bak")
+for name in "${stale[@]}" "${kept[@]}"; do printf 'left\r\n' >"$F/$name"; done
+run "$S" record 2
+check "a reader leaves what a killed writer left" test -e "$F/${stale[0]}"
+held "$S" enter 3 ALTER=51
+check "a refused writer leaves it too" test -e "$F/${stale[0]}"
 # Once the lock is free again, the same commands run.
 run "$S" enter 3 ALTER=50
+for name in "${stale[@]}"; do check "the next writer removes $name" test ! -e "$F/$name"; done
+for name in "${kept[@]}"; do check "it keeps $name" test -e "$F/$name"; done
 check "enter runs once the lock is free" test "$status" -eq 0
 run "$S" sort ALTER
 check "sort runs once the lock is free" test "$status" -eq 0

@@ -300,8 +300,12 @@ TEST_F(FileOpeningTest, EveryStateAnInterruptedCreateLeavesOpensOrIsCompleted) {
     ASSERT_EQ(onDisk.read(path("x.prm")), ParamsReadStatus::Ok);
     EXPECT_EQ(onDisk.variableCount(), c.variables);
     std::vector<std::string> expected{"x.dt1", "x.pr$", "x.pr$-K3X0QZ7A", "x.prm"};
-    // Making a file took the study's lock; its lock file stays.
-    if (!c.questions.empty()) expected.insert(expected.begin() + 1, "x.lck");
+    // Making a file took the study's lock; its lock file stays, and the unique temporary name a
+    // killed writer left went (only a writer holding the lock removes such files).
+    if (!c.questions.empty()) {
+      expected.insert(expected.begin() + 1, "x.lck");
+      std::erase(expected, "x.pr$-K3X0QZ7A");
+    }
     EXPECT_EQ(entries(), expected);
   }
 }

@@ -435,7 +435,7 @@ bool TTMHC(Ui& ui, TTMng& tables, const std::array<std::string, 5>& workFiles,
   dialog.caption = "Log-Rank-Test";
   dialog.prompt = "Gewünschten Testzeitpunkt eingeben"_w;
   dialog.rowLabels = {"Zeitpunkt"};
-  dialog.helpNumber = code * 10 + 2;
+  dialog.helpNumber = code * 10 + 1;
   if (presetText)
     dialog.setText(0, 0, *presetText);
   else if (stored.lastTime >= 0)

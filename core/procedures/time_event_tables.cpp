@@ -66,6 +66,8 @@ TTabHeader testHeader(std::string_view heading, const std::string& timeName, con
   return h;
 }
 
+constexpr std::string_view kIncompleteTimes =
+    "Nicht alle Zeiten ließen sich zählen; die Tabellen reichen nur bis zur größten gezählten Zeit."_w;
 constexpr std::string_view kDamaged =
     "Die Arbeitsdateien der Überlebenszeitanalyse fehlen oder sind beschädigt."_w;
 
@@ -146,6 +148,9 @@ bool TPrepTE::kaplanMeier(std::vector<Sheet>& sheets, LogRankResult& test,
   const DatCountHeader header = store.openForReading(c.workFiles[kTimeEventStoreFile]);
   if (!header.complete || header.n != 2 * groups) return false;
   times = header.distinctValues;
+  // More distinct times than the counting file holds (the largest are dropped), or a count that
+  // saturated: the tables are written, but not as if they were complete.
+  if (header.status != 0) c.ui.error(kIncompleteTimes);
   std::vector<KaplanMeierGroup> km;
   std::array<double, kTimeEventMaxGroups> atRisk{}, events{};
   for (int g = 0; g < groups; ++g) {

@@ -245,6 +245,7 @@ class TimeEventRunTest : public test::TempDirTest {
     const GroupCompileResult r = CompileGroupDefinition(params, {"G : 1"}, "Gruppe", "D");
     params.putGroup(4, r.record);
     params.putClassDivision(20, test::numericDivision({2, 4, 6}));
+    params.putClassDivision(19, test::textDivision(1, {"AB"}));
     for (std::size_t i = 0; i < 5; ++i) workFiles[i] = path("w" + std::to_string(i));
   }
 
@@ -392,7 +393,8 @@ struct RunCase {
   const char* name;
   std::vector<std::string> records;  // T, Z, G by rec()
   int code;
-  bool censor;  // with the censoring variable Z
+  bool censor;           // with the censoring variable Z
+  const char* division;  // code 42
   std::vector<std::string> groups;
   std::vector<std::string> tabs;
   std::string flags;
@@ -413,7 +415,7 @@ TEST_P(TimeEventCaseTest, Case) {
   std::vector<std::pair<int, std::vector<std::string>>> boxes = {{kVariableBox1, {"T"}},
                                                                  {kGroupBox1, c.groups}};
   if (c.censor) boxes.push_back({kVariableBox2, {"Z"}});
-  if (c.code == 42) boxes.push_back({kClassBox1, {"20"}});
+  if (c.code == 42) boxes.push_back({kClassBox1, {c.division}});
   ASSERT_TRUE(analyse(c.code, boxes));
   EXPECT_EQ(tabs(), c.tabs);
   EXPECT_EQ(tables.toolFlags(), c.flags);
@@ -433,6 +435,7 @@ const RunCase kRunCases[] = {
      {"1|1|1", "2|0|1", "3|5|1", "1|1|2", "4|-1|2"},
      41,
      true,
+     "20",
      {"1", "2"},
      {"01HHHHA", "01HHHHB", "01HHHHTest Gesamt"},
      "1 1",
@@ -444,6 +447,7 @@ const RunCase kRunCases[] = {
      {"1|ja|1", "2|1|1", "3|1|2", "4|1|2"},
      41,
      true,
+     "20",
      {"1", "2"},
      {"01HHHHA", "01HHHHB", "01HHHHTest Gesamt"},
      "1 1",
@@ -452,6 +456,7 @@ const RunCase kRunCases[] = {
      {"1+||1", "2+||1", "3+||2", "4+||2"},
      41,
      false,
+     "20",
      {"1", "2"},
      {"01HHHHA", "01HHHHB", "01HHHHTest Gesamt"},
      "1 1",
@@ -462,6 +467,7 @@ const RunCase kRunCases[] = {
      {"1||1", "2||1", "3+||1"},
      41,
      false,
+     "20",
      {"1", "2"},
      {"01HHHHA", "01HHHHB", "01HHHHTest Gesamt"},
      "1 1",
@@ -473,6 +479,7 @@ const RunCase kRunCases[] = {
      {"||1", "-1||1", "1E19||1", "1E20||1", "abc||1", "1e999||1", "1.2E+0||1", "2,5||1", "3.||1", " +4 ||1"},
      41,
      false,
+     "20",
      {"1"},
      {"01HHHHA"},
      "1",
@@ -485,6 +492,7 @@ const RunCase kRunCases[] = {
      {"5||1", "5+||2"},
      41,
      false,
+     "20",
      {"1", "2"},
      {"01HHHHA", "01HHHHB"},
      "",
@@ -493,6 +501,7 @@ const RunCase kRunCases[] = {
      {"1||1", "2||1", "3||2"},
      41,
      false,
+     "20",
      {"1", "4"},
      {"01HHHHA", "01HHHHD"},
      "1",
@@ -503,6 +512,7 @@ const RunCase kRunCases[] = {
      {"1||1", "3||1", "5||1", "1||2", "7||2"},
      42,
      false,
+     "20",
      {"1", "2"},
      {"01HHHHA", "01HHHHB"},
      "1",
@@ -510,6 +520,15 @@ const RunCase kRunCases[] = {
       {"2", "2", "", "1", "0.333", "0.667", "0.272"},
       {"4", "1", "", "1", "0.667", "0.333", "0.272"},
       {">=6", "0", "", "0", "1.000", "0.000", "0.000"}}},
+    {"ATextDivisionGivesOneIntervalNoTestNoTools",
+     {"1||1", "3||1", "5||1", "1||2", "7||2", "8||2"},
+     42,
+     false,
+     "19",
+     {"1", "2"},
+     {"01HHHHA", "01HHHHB"},
+     "",
+     {{"0", "3", "", "3", "0.000", "1.000", "0.000"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeEventCaseTest, ::testing::ValuesIn(kRunCases),

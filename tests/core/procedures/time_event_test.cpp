@@ -32,6 +32,7 @@
 #include "core/base/win1252.h"
 #include "core/datafile/dat_count.h"
 #include "core/datafile/params.h"
+#include "core/datafile/work_files.h"
 #include "core/groups/group_language.h"
 #include "core/output/plain_text.h"
 #include "core/output/table_layout.h"
@@ -338,6 +339,47 @@ TEST_F(TimeEventRunTest, KaplanMeierSheetsTestAndToolFlags) {
   EXPECT_EQ(test[2], "B                    5       6.008");
   EXPECT_EQ(test[4], "Testgröße :  0.424    p = 0.5150  (1 d.f.)"_w);
   EXPECT_EQ(test[6], " Weitere Tests zu Zwischenzeitpunkten rufen Sie bitte");
+}
+
+TEST_F(TimeEventRunTest, TheGraphFilesHoldTheCurvePointsAndTheCounts) {
+  writeReference();
+  ASSERT_TRUE(analyse(41, {{kVariableBox1, {"T"}}, {kGroupBox1, {"1", "2"}}}));
+  // Curve points: group, time, S; exactly the rows of the sheets (7 of A, 7 of B with the censored-only
+  // time 9).
+  TMCDRead curve(ui);
+  const MCDHeader h = curve.open(workFiles[kTimeEventCurveFile]);
+  ASSERT_TRUE(h.complete);
+  EXPECT_EQ(h.k, 3);
+  EXPECT_EQ(h.cases, 14);
+  std::array<double, kMCDMaxValues> v{};
+  std::vector<std::array<double, 3>> points;
+  while (curve.next(v) != 0) points.push_back({v[0], v[1], v[2]});
+  ASSERT_EQ(points.size(), 14u);
+  EXPECT_EQ(points[0], (std::array<double, 3>{1, 0, 1}));
+  EXPECT_EQ(points[1][1], 1);
+  EXPECT_NEAR(points[1][2], 0.875, 1e-9);
+  EXPECT_EQ(points[7], (std::array<double, 3>{2, 0, 1}));
+  EXPECT_NEAR(points[10][2], 0.5714286, 1e-6);  // B at 4
+  // The matrix: code, groups, distinct times, decimals, largest time, no test yet, complete records.
+  TMatWkFS matrix(ui);
+  ASSERT_TRUE(matrix.read(workFiles[kTimeEventMatrixFile]).complete);
+  const TMatWkF& m = matrix.matrix();
+  EXPECT_EQ(m.value(0, kTeCode), 41);
+  EXPECT_EQ(m.value(0, kTeGroups), 2);
+  EXPECT_EQ(m.value(0, kTeTimes), 10);
+  EXPECT_EQ(m.value(0, kTeLargestTime), 10);
+  EXPECT_EQ(m.value(0, kTeLastTestTime), -1);
+  EXPECT_EQ(m.value(0, kTeComplete), 8);
+  EXPECT_EQ(m.value(0, kTeComplete + 1), 7);
+  // The life table keeps its intervals: lower limits and per group censored and events.
+  ASSERT_TRUE(analyse(42, {{kVariableBox1, {"T"}}, {kClassBox1, {"20"}}, {kGroupBox1, {"1", "2"}}}));
+  ASSERT_TRUE(matrix.read(workFiles[kTimeEventMatrixFile]).complete);
+  EXPECT_EQ(matrix.size().rows, 5);
+  EXPECT_EQ(m.value(0, kTeTimes), 4);
+  EXPECT_EQ(m.value(2, 0), 2);  // interval [2, 4)
+  EXPECT_EQ(m.value(2, 1), 2);  // A censored
+  EXPECT_EQ(m.value(2, 2), 2);  // A events
+  EXPECT_EQ(m.value(4, 4), 2);  // B events from 6 on
 }
 
 TEST_F(TimeEventRunTest, TheTestAtATimePointIncludesThatTimeAndReplacesItsSheet) {

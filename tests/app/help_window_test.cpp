@@ -48,6 +48,15 @@ QString pageText(const QString& topic) {
   return QString::fromUtf8(file.readAll());
 }
 
+// The page of the topic names every text of shown (UTF-8).
+void expectShown(const char* topic, const std::vector<const char*>& shown) {
+  QTextDocument document;
+  document.setHtml(pageText(QString::fromLatin1(topic)));
+  for (const char* text : shown)
+    QVERIFY2(document.toPlainText().contains(QString::fromUtf8(text)),
+             qPrintable(QString::fromLatin1(topic) + QStringLiteral(": ") + QString::fromUtf8(text)));
+}
+
 }  // namespace
 
 class HelpWindowTest : public QObject {
@@ -123,14 +132,7 @@ class HelpWindowTest : public QObject {
          {"Variablenname", "Feldlänge", "Entfernen", "Nach oben", "Nach unten", "OK", "Abbrechen", "Hilfe",
           "1.3", "4.2", "structure recompute"}},
     };
-    for (const auto& page : structurePages) {
-      QTextDocument document;
-      document.setHtml(pageText(QString::fromLatin1(page.topic)));
-      for (const char* shown : page.shown)
-        QVERIFY2(
-            document.toPlainText().contains(QString::fromUtf8(shown)),
-            qPrintable(QString::fromLatin1(page.topic) + QStringLiteral(": ") + QString::fromUtf8(shown)));
-    }
+    for (const auto& page : structurePages) expectShown(page.topic, page.shown);
     // The results page of the statistical parameters explains every tab by its caption.
     QTextDocument parameters;
     parameters.setHtml(pageText(QStringLiteral("bawe110")));
@@ -197,14 +199,7 @@ class HelpWindowTest : public QObject {
           "Zus. Test", "1.00001", "Ausgabe/Test",
           "Die Arbeitsdateien der Überlebenszeitanalyse fehlen oder sind beschädigt."}},
     };
-    for (const auto& page : pages) {
-      QTextDocument document;
-      document.setHtml(pageText(QString::fromLatin1(page.topic)));
-      for (const char* shown : page.shown)
-        QVERIFY2(
-            document.toPlainText().contains(QString::fromUtf8(shown)),
-            qPrintable(QString::fromLatin1(page.topic) + QStringLiteral(": ") + QString::fromUtf8(shown)));
-    }
+    for (const auto& page : pages) expectShown(page.topic, page.shown);
   }
 
   // The manipulation page names every part and button of the editor, every statement of the language, every

@@ -11,15 +11,6 @@
 # row; O and E per interval 35 / 34, 32.055 / 36.945, chi-square 0.505.
 source "$(dirname "$0")/lib.bash"
 STUDY=$ROOT/data/studie.dt1
-masked() { sed -E 's/-- [0-9]{2}\.[0-9]{2}\.[0-9]{4} [0-9]{2}:[0-9]{2} -/-- TT.MM.JJJJ HH:MM -/'; }
-
-expect_protocol() {
-  local name=$1
-  shift
-  run "$STUDY" analyse "$@"
-  check "$name runs" test "$status" -eq 0
-  check "$name matches $name.txt" diff <(printf "%s\n" "$out" | masked) <(printf "%s\n" "$(cat "$DATA/analyse/$name.txt")")
-}
 expect_protocol code41 41 --vars1 FUPTAGE --vars2 EREIGNIS --groups1 1,2 --test-at 365
 expect_protocol code42 42 --vars1 FUPTAGE --class1 4 --vars2 EREIGNIS --groups1 1,2
 

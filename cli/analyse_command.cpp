@@ -17,6 +17,7 @@
 #include "core/datafile/params.h"
 #include "core/output/table_layout.h"
 #include "core/procedures/families.h"
+#include "core/procedures/time_event.h"
 #include "core/stats/number_format.h"
 #include "core/stats/text_helpers.h"
 
@@ -39,6 +40,7 @@ struct AnalyseArguments {
   bool complete = false;
   int transformation = -1;
   bool progress = false;
+  std::vector<std::string> testTimes;  // --test-at, in order
 };
 
 std::vector<std::string> SplitItems(const std::string& text) {
@@ -84,6 +86,14 @@ bool ParseArguments(BatchContext& context, AnalyseArguments& parsed) {
     }
     if (a == "--progress") {
       parsed.progress = true;
+      continue;
+    }
+    if (a == "--test-at") {
+      if (i + 1 >= args.size()) {
+        context.ui.error("--test-at erwartet einen Zeitpunkt");
+        return false;
+      }
+      parsed.testTimes.push_back(utf8ToWin1252(args[++i]));
       continue;
     }
     if (a == "--transform") {
@@ -198,7 +208,17 @@ int runAnalyse(BatchContext& context) {
       RunAnalysisPass(analysis, context.options.statFile, prepared.title,
                       parsed.progress ? &PrintProgress : nullptr, &context.ui.errorStream());
   if (!result.ok) return kExitFailed;
-  WriteResultTables(context, tables, std::filesystem::path(context.options.statFile).filename().string());
+  const std::string fileName = std::filesystem::path(context.options.statFile).filename().string();
+  WriteResultTables(context, tables, fileName);
+  // The test at each time point, as "Ausgabe/Test" runs it, and the tables again after each.
+  for (const std::string& time : parsed.testTimes) {
+    if (!tables.toolOffered(3)) {
+      context.ui.error("Für dieses Ergebnis gibt es keinen Zusatztest."_w);
+      return kExitFailed;
+    }
+    if (!TTMHC(context.ui, tables, analysis.workFiles, analysis.significance, time)) return kExitFailed;
+    WriteResultTables(context, tables, fileName);
+  }
   return kExitDone;
 }
 

@@ -80,6 +80,10 @@ constexpr std::array kCommands{
         "                              13 Mehrere Variablen, eine Gruppe  --vars1 V,W.. --groups1 G\n"
         "                                 [--complete]\n"
         "                              19 Zwei Gruppen, mehrere Variablen --vars1 V,W.. --groups1 A,B\n"
+        "                              41 Kaplan-Meier     --vars1 ZEIT [--vars2 ZENSIERT] --groups1 G,G..\n"
+        "                              42 Lifetable        --vars1 ZEIT --class1 K [--vars2 ZENSIERT]\n"
+        "                                 --groups1 G,G..; bei beiden --test-at T (wiederholbar): Log-Rank-\n"
+        "                                 Test bis T wie Ausgabe/Test, danach jeweils alle Tabellen erneut\n"
         "                              --progress zeigt den Fortschritt großer Dateien an",
         runAnalyse},
     BatchCommand{

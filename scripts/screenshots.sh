@@ -17,6 +17,8 @@ xvfb-run -a -s "-screen 0 1280x800x24" ./scripts/structure_screenshot.sh "$PWD/b
 echo "docs/structure-append.png"
 xvfb-run -a -s "-screen 0 1280x800x24" ./scripts/entry_screenshot.sh "$PWD/build" "$PWD"
 echo "docs/data-entry.png"
+xvfb-run -a -s "-screen 0 1280x800x24" ./scripts/time_event_screenshot.sh "$PWD/build" "$PWD"
+echo "docs/kaplan-meier.png"
 
 # The installed program (installed into a scratch folder that is then read-only, as /usr is) under a
 # window manager: its first start keeps its settings in ~/.config/veltrix and opens the sample study.

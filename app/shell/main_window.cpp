@@ -484,6 +484,11 @@ void TMainForm::resultAction(std::string_view name) {
   if (name == "ResTest" && tableShown && m_state->directTestCode != 0 &&
       m_state->tables->AnalysisCode == m_state->directTestCode)
     return runDirectTest(m_state->directTestCode, true);
+  // The test of a time-event result at a chosen time point.
+  if (name == "ResTest" && tableShown && OffersTimePointTest(*m_state)) {
+    if (RunTimePointTest(*m_state)) showTables();
+    return;
+  }
   // Graphs, their editing and the additional test come with the graph window; a minimised window has
   // nothing to print or save.
   QApplication::beep();

@@ -3,6 +3,7 @@
 #include "core/analysis/descriptors.h"
 #include "core/procedures/frequency_tables.h"
 #include "core/procedures/statistical_parameters.h"
+#include "core/procedures/time_event.h"
 
 namespace veltrix {
 
@@ -22,6 +23,7 @@ struct Family {
 constexpr Family kFamilies[] = {
     {1, &Make<TProcKG>},
     {3, &Make<TProcHF>},
+    {4, &Make<TProcTE>},
 };
 
 }  // namespace

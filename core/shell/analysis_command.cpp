@@ -7,6 +7,7 @@
 #include "core/datafile/params.h"
 #include "core/output/table_layout.h"
 #include "core/procedures/families.h"
+#include "core/procedures/time_event.h"
 #include "core/shell/global_state.h"
 
 namespace veltrix {
@@ -27,6 +28,17 @@ bool RunAnalysis(GlobalState& state, int code, const SelectionStep& select) {
   context.settings = state.params->settings();
   context.workFiles = state.workFiles;
   return RunAnalysisPass(context, state.currentFile, prepared.title).ok;
+}
+
+bool OffersTimePointTest(const GlobalState& state) {
+  if (!state.tables) return false;
+  const int code = state.tables->AnalysisCode;
+  return (code == 41 || code == 42) && state.tables->toolOffered(3);
+}
+
+bool RunTimePointTest(GlobalState& state) {
+  if (!OffersTimePointTest(state)) return false;
+  return TTMHC(state.ui, *state.tables, state.workFiles, state.significance);
 }
 
 }  // namespace veltrix

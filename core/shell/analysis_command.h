@@ -16,4 +16,10 @@ using SelectionStep = std::function<bool(VariableSelectionModel&)>;
 // kind has no family yet) does nothing. True when the tables of a result were written.
 bool RunAnalysis(GlobalState& state, int code, const SelectionStep& select);
 
+// Whether the shown result offers the test at a time point ("Ausgabe/Test", the test button): a
+// time-event result (analysis 41 or 42) whose tools include the additional test.
+bool OffersTimePointTest(const GlobalState& state);
+// Runs that test on the work files of the result; true when its sheet was written.
+bool RunTimePointTest(GlobalState& state);
+
 }  // namespace veltrix

@@ -48,6 +48,15 @@ QString pageText(const QString& topic) {
   return QString::fromUtf8(file.readAll());
 }
 
+// The page of the topic names every text of shown (UTF-8).
+void expectShown(const char* topic, const std::vector<const char*>& shown) {
+  QTextDocument document;
+  document.setHtml(pageText(QString::fromLatin1(topic)));
+  for (const char* text : shown)
+    QVERIFY2(document.toPlainText().contains(QString::fromUtf8(text)),
+             qPrintable(QString::fromLatin1(topic) + QStringLiteral(": ") + QString::fromUtf8(text)));
+}
+
 }  // namespace
 
 class HelpWindowTest : public QObject {
@@ -78,7 +87,8 @@ class HelpWindowTest : public QObject {
         "birrtumw",   "buttest",    "bmcnemar",    "bsensi",   "bchiqanp", "bgrpkldef", "bgrpdef", "bklsdef",
         "bawd110",    "bawe110",    "bawd120",     "bawe120",  "bawd130",  "bawe130",   "bawd190", "bawe190",
         "bawd310",    "bawe310",    "bawd320",     "bawe320",  "bawd330",  "bawe330",   "bawd340", "bawe340",
-        "bdatmanipu", "bdatm14100", "bstvneu",     "bstvfrei", "bstwarn",  "bstsneu",   "bdinp",   "bdsort"};
+        "bdatmanipu", "bdatm14100", "bstvneu",     "bstvfrei", "bstwarn",  "bstsneu",   "bdinp",   "bdsort",
+        "bawd410",    "bawe410",    "bawd420",     "bawe420",  "blogrank"};
     const QRegularExpression follows(QStringLiteral("Beschreibung[^.]*folgt"));
     for (const char* topic : working) {
       QTextDocument document;
@@ -122,14 +132,7 @@ class HelpWindowTest : public QObject {
          {"Variablenname", "Feldlänge", "Entfernen", "Nach oben", "Nach unten", "OK", "Abbrechen", "Hilfe",
           "1.3", "4.2", "structure recompute"}},
     };
-    for (const auto& page : structurePages) {
-      QTextDocument document;
-      document.setHtml(pageText(QString::fromLatin1(page.topic)));
-      for (const char* shown : page.shown)
-        QVERIFY2(
-            document.toPlainText().contains(QString::fromUtf8(shown)),
-            qPrintable(QString::fromLatin1(page.topic) + QStringLiteral(": ") + QString::fromUtf8(shown)));
-    }
+    for (const auto& page : structurePages) expectShown(page.topic, page.shown);
     // The results page of the statistical parameters explains every tab by its caption.
     QTextDocument parameters;
     parameters.setHtml(pageText(QStringLiteral("bawe110")));
@@ -163,8 +166,8 @@ class HelpWindowTest : public QObject {
         for (const char* shown : {"Zl.-%", "Zl.-%, kum.", "Abs. Zl.kum.", "Erw.-Werte"}) check(shown);
     }
     // Each variable selection page names every control of the dialog.
-    for (const char* topic :
-         {"bawd110", "bawd120", "bawd130", "bawd190", "bawd310", "bawd320", "bawd330", "bawd340"}) {
+    for (const char* topic : {"bawd110", "bawd120", "bawd130", "bawd190", "bawd310", "bawd320", "bawd330",
+                              "bawd340", "bawd410", "bawd420"}) {
       QTextDocument selection;
       selection.setHtml(pageText(QString::fromLatin1(topic)));
       for (const char* control :
@@ -174,6 +177,29 @@ class HelpWindowTest : public QObject {
             selection.toPlainText().contains(QString::fromLatin1(control)),
             qPrintable(QString::fromLatin1(topic) + QStringLiteral(": ") + QString::fromLatin1(control)));
     }
+  }
+
+  // The time-event pages name the sheets, columns and texts of their results and of the test at a time point.
+  void timeEventPagesNameWhatTheUserSees() {
+    const struct {
+      const char* topic;
+      std::vector<const char*> shown;
+    } pages[] = {
+        {"bawe410",
+         {"Unter Beob.", "Zens.", "Ereignisse", "p(E)", "p(not E)", "se", "Test Gesamt",
+          "Gruppenüberschneidung", "beobachtet", "erwartet", "Testgröße :", "150", "400", "410", "Zus. Test",
+          "Ausgabe/Test"}},
+        {"bawe420",
+         {"Unter Beob.", "Zens.", "Ereignisse", "p(E)", "p(not E)", "se", "Test Gesamt",
+          "Gruppenüberschneidung", "Greenwood", ">=", "Zus. Test"}},
+        {"bawd410", {"Var. Zeit", "zensiert", "für Gruppen", "12+", "1.2E+3", "Keine Datei ausgewählt"}},
+        {"bawd420", {"Var. Zeit", "Klasseneintlg. Zeit", "zensiert", "für Gruppen", "12+", ">=1000"}},
+        {"blogrank",
+         {"Log-Rank-Test", "Gewünschten Testzeitpunkt eingeben", "Zeitpunkt", "Unzulässige Eingabe",
+          "Zus. Test", "1.00001", "Ausgabe/Test",
+          "Die Arbeitsdateien der Überlebenszeitanalyse fehlen oder sind beschädigt."}},
+    };
+    for (const auto& page : pages) expectShown(page.topic, page.shown);
   }
 
   // The manipulation page names every part and button of the editor, every statement of the language, every

@@ -208,6 +208,61 @@ class MainWindowTest : public QObject {
     window->close();
   }
 
+  void theTestButtonOfAKaplanMeierResultTestsAtATimePoint() {
+    withSampleStudy();
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(window->action(MenuHandler::Analyse, 41)->isEnabled());
+    QVERIFY(window->action(MenuHandler::Analyse, 42)->isEnabled());
+    m_guard.onNext<TAuswDlg>([](TAuswDlg* dialog) {
+      QCOMPARE(dialog->windowTitle(), QStringLiteral("Kaplan-Meier-Methode"));
+      QCOMPARE(dialog->model().setEntries(1, {"FUPTAGE"}), std::string());
+      QCOMPARE(dialog->model().setEntries(3, {"EREIGNIS"}), std::string());
+      QCOMPARE(dialog->model().setEntries(7, {"1", "2"}), std::string());
+      dialog->refresh();
+      dialog->buttons().ok->click();
+    });
+    window->action(MenuHandler::Analyse, 41)->trigger();
+    QVERIFY(m_guard.allAnswered());
+    QCOMPARE(window->tableForm()->tabCaptions(), QStringList({"Standard", "Neu", "Test Gesamt"}));
+    QCOMPARE(window->state().tables->HelpTopic, 411);
+    QVERIFY2(window->toolButton(ResultTool::Test)->isVisible(), "the result offers the test at a time point");
+
+    // The test button asks for the time point; up to day 365 (R's survdiff on the times censored
+    // there): 26 and 18 events against 20.762 and 23.238 expected.
+    QString caption;
+    m_guard.onNext<TValueFieldsDlg>([&caption](TValueFieldsDlg* dialog) {
+      caption = dialog->windowTitle();
+      dialog->field(0)->setText(QStringLiteral("365"));
+      dialog->okButton()->click();
+    });
+    window->toolButton(ResultTool::Test)->click();
+    QVERIFY(m_guard.allAnswered());
+    QCOMPARE(caption, QStringLiteral("Log-Rank-Test"));
+    QCOMPARE(window->tableForm()->tabCaptions(),
+             QStringList({"Standard", "Neu", "Test Gesamt", "Zus. Test"}));
+    const TSTab* test = window->state().tables->table(4);
+    QVERIFY(test);
+    QCOMPARE(QString::fromLatin1(test->lines[1].c_str()).trimmed(),
+             QStringLiteral("Standard            26      20.762"));
+    QCOMPARE(window->tableForm()->leftTitleText().contains(QStringLiteral("Zeitpunkt :365")), true);
+
+    // Again through the menu: the preset is the last time point, and the sheet is replaced.
+    QString preset;
+    m_guard.onNext<TValueFieldsDlg>([&preset](TValueFieldsDlg* dialog) {
+      preset = dialog->field(0)->text();
+      dialog->field(0)->setText(QStringLiteral("730"));
+      dialog->okButton()->click();
+    });
+    window->actionNamed("ResTest")->trigger();
+    QVERIFY(m_guard.allAnswered());
+    QCOMPARE(preset, QStringLiteral("365"));
+    QCOMPARE(window->tableForm()->tabCaptions().size(), 4);
+
+    m_guard.answerNextMessageBox(QStringLiteral("Ja"));
+    window->close();
+  }
+
   void theSignificanceSettingsAreSavedAndTakenIntoTheTests() {
     withSampleStudy();
     auto window = makeWindow();

@@ -9,15 +9,6 @@
 # ones 8646.
 source "$(dirname "$0")/lib.bash"
 STUDY=$ROOT/data/studie.dt1
-masked() { sed -E 's/-- [0-9]{2}\.[0-9]{2}\.[0-9]{4} [0-9]{2}:[0-9]{2} -/-- TT.MM.JJJJ HH:MM -/'; }
-
-expect_protocol() {
-  local name=$1
-  shift
-  run "$STUDY" analyse "$@"
-  check "$name runs" test "$status" -eq 0
-  check "$name matches $name.txt" diff <(printf "%s\n" "$out" | masked) <(printf "%s\n" "$(cat "$DATA/analyse/$name.txt")")
-}
 expect_protocol code11 11 --vars1 GROESSE --groups1 1,2
 expect_protocol code12 12 --vars1 GROESSE --vars2 ALTER --class2 2 --groups1 0
 expect_protocol code13 13 --vars1 GROESSE,GEWICHT,ALTER --groups1 0 --complete

@@ -32,6 +32,18 @@ check() {
 
 contains() { [[ "$1" == *"$2"* ]]; }
 
+# The time stamp of a protocol page, masked for comparing with committed protocol files.
+masked() { sed -E 's/-- [0-9]{2}\.[0-9]{2}\.[0-9]{4} [0-9]{2}:[0-9]{2} -/-- TT.MM.JJJJ HH:MM -/'; }
+
+# expect_protocol NAME ARGS...: "analyse ARGS" on $STUDY prints what $DATA/analyse/NAME.txt holds.
+expect_protocol() {
+  local name=$1
+  shift
+  run "$STUDY" analyse "$@"
+  check "$name runs" test "$status" -eq 0
+  check "$name matches $name.txt" diff <(printf "%s\n" "$out" | masked) <(printf "%s\n" "$(cat "$DATA/analyse/$name.txt")")
+}
+
 finish() {
   echo "$passes passed, $failures failed"
   [ "$failures" -eq 0 ]

@@ -9,10 +9,15 @@
 
 namespace veltrix {
 
+std::size_t CountingCache::DefaultCapacity(int components) {
+  const auto n = static_cast<std::size_t>(std::clamp(components, 1, TDatCount::kMaxComponents));
+  return std::max(kMinimumCapacity, kDefaultBytes / (8 + 4 * n));
+}
+
 CountingCache::CountingCache(TDatCount& count, int components, std::size_t capacity)
     : m_count(count),
       m_n(std::clamp(components, 1, TDatCount::kMaxComponents)),
-      m_capacity(std::max<std::size_t>(capacity, 1)) {
+      m_capacity(capacity > 0 ? capacity : DefaultCapacity(components)) {
   std::size_t slots = 16;
   while (slots < 2 * m_capacity) slots *= 2;
   m_slots.assign(slots, 0u);
@@ -57,16 +62,16 @@ bool CountingCache::flush() {
   std::iota(m_order.begin(), m_order.end(), 0u);
   std::sort(m_order.begin(), m_order.end(),
             [this](std::uint32_t a, std::uint32_t b) { return m_values[a] < m_values[b]; });
-  bool ok = true;
+  // One ascending run for the file: it is merged in one pass, however many blocks it fills.
+  const auto n = static_cast<std::size_t>(m_n);
+  m_runValues.clear();
+  m_runCounts.clear();
   for (const std::uint32_t i : m_order) {
-    const std::span<const std::uint32_t> counts(
-        m_counts.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(m_n),
-        static_cast<std::size_t>(m_n));
-    if (!m_count.addCounts(counts, m_values[i])) {
-      ok = false;
-      break;
-    }
+    m_runValues.push_back(m_values[i]);
+    m_runCounts.insert(m_runCounts.end(), m_counts.begin() + static_cast<std::ptrdiff_t>(i * n),
+                       m_counts.begin() + static_cast<std::ptrdiff_t>((i + 1) * n));
   }
+  const bool ok = m_runValues.empty() || m_count.addRun(m_runValues, m_runCounts);
   std::fill(m_slots.begin(), m_slots.end(), 0u);
   m_values.clear();
   m_counts.clear();

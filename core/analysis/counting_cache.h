@@ -14,10 +14,15 @@ class TDatCount;
 
 class CountingCache {
  public:
-  static constexpr std::size_t kDefaultCapacity = 4096;
+  // Bytes of values and counts the cache holds by default, and the fewest values it holds. Each time
+  // it is full, the file is rewritten once: a larger cache means fewer rewrites of a large file.
+  static constexpr std::size_t kDefaultBytes = std::size_t{2} << 20;
+  static constexpr std::size_t kMinimumCapacity = 4096;
+  // The values a cache of kDefaultBytes holds for n components (8 bytes a value, 4 a count).
+  static std::size_t DefaultCapacity(int components);
 
-  // components: the counting file's n (1..32).
-  CountingCache(TDatCount& count, int components, std::size_t capacity = kDefaultCapacity);
+  // components: the counting file's n (1..32); capacity 0 takes DefaultCapacity(components).
+  CountingCache(TDatCount& count, int components, std::size_t capacity = 0);
 
   // Counts value once in every component whose flag is non-zero. Values the file refuses (NaN, the
   // infinities, magnitudes beyond a six-byte real) go to it at once, so its status says so. False after a
@@ -37,6 +42,9 @@ class CountingCache {
   std::vector<double> m_values;
   std::vector<std::uint32_t> m_counts;  // m_n per value
   std::vector<std::uint32_t> m_order;
+  // The values in ascending order with their counts, as the file takes them.
+  std::vector<double> m_runValues;
+  std::vector<std::uint32_t> m_runCounts;
 };
 
 }  // namespace veltrix

@@ -261,6 +261,57 @@ bool TDatCount::countValue(double value, const std::uint32_t* counts, std::int64
   return true;
 }
 
+bool TDatCount::addRun(std::span<const double> values, std::span<const std::uint32_t> counts) {
+  const auto n = std::size_t(m_n);
+  if (m_mode != Mode::Counting || counts.size() < values.size() * n) return false;
+  if (!std::is_sorted(values.begin(), values.end())) {
+    // Not a run after all: value by value, as addCounts counts them.
+    for (std::size_t r = 0; r < values.size(); ++r) {
+      const std::uint32_t* add = counts.data() + r * n;
+      if (!countValue(values[r], add, *std::max_element(add, add + n)) && m_mode != Mode::Counting)
+        return false;
+    }
+    return true;
+  }
+  // The block and the run, both ascending, joined in one pass; on equal values the block's entry
+  // comes first, so a run's count only adds a distinct value where the entry had none yet.
+  std::vector<double> joined;
+  std::vector<std::uint32_t> joinedCounts;
+  joined.reserve(m_values.size() + values.size());
+  joinedCounts.reserve((m_values.size() + values.size()) * n);
+  const auto append = [&](double value, const std::uint32_t* add, bool counted) {
+    if (joined.empty() || joined.back() != value) {
+      joined.push_back(value);
+      joinedCounts.resize(joinedCounts.size() + n, 0u);
+    }
+    std::uint32_t* entry = joinedCounts.data() + (joined.size() - 1) * n;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (add[i] == 0) continue;
+      if (!counted) {
+        m_totals[i] = saturatingAdd(m_totals[i], add[i], m_status);
+        if (entry[i] == 0) ++m_distinct[i];
+      }
+      entry[i] = saturatingAdd(entry[i], add[i], m_status);
+    }
+  };
+  std::size_t m = 0;
+  for (std::size_t r = 0; r < values.size(); ++r) {
+    const std::uint32_t* add = counts.data() + r * n;
+    if (!Storable(values[r])) {
+      m_status |= ValuesRefused;
+      m_refused += *std::max_element(add, add + n);
+      continue;
+    }
+    const double stored = Real48::fromDouble(values[r]).toDouble();
+    for (; m < m_values.size() && m_values[m] <= stored; ++m) append(m_values[m], &m_counts[m * n], true);
+    append(stored, add, false);
+  }
+  for (; m < m_values.size(); ++m) append(m_values[m], &m_counts[m * n], true);
+  m_values.swap(joined);
+  m_counts.swap(joinedCounts);
+  return merge();
+}
+
 // The entry is not written; its values stay in the totals, which count what was offered.
 void TDatCount::dropEntry(const std::uint32_t* counts) {
   m_status |= BlocksOverflowed;

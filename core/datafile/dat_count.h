@@ -96,6 +96,12 @@ class TDatCount {
   // Counts the value counts[i] times in component i (the first n counts), with the refusals of the
   // form above; a refused value adds its largest count to refusedValues().
   bool addCounts(std::span<const std::uint32_t> counts, double value);
+  // Counts a run of values in ascending order at once: values[k] counts[k * n + i] times in component
+  // i. The run is joined with the in-memory block and merged into the file in one pass, so that a run
+  // of any length costs one rewrite of the file instead of one per block. Values that become the same
+  // six-byte real are one entry; values that are not Storable are refused as by addCounts. False when
+  // not counting, when fewer counts than values times n are given, and after a file error.
+  bool addRun(std::span<const double> values, std::span<const std::uint32_t> counts);
   // Merges the last block into the file and completes the header; counting ends.
   bool finish();
 

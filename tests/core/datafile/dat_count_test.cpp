@@ -235,6 +235,69 @@ TEST_F(DatCountTest, ManyMergesAgreeWithAMapOverRandomData) {
   expectMatches(counter, name, ref, n);
 }
 
+TEST_F(DatCountTest, RunsCountAsTheirValuesOneByOneWould) {
+  // Ascending runs of any length (n = 3 gives 1066 entries a block, 3197 in three blocks) mixed with
+  // single values, values that become one six-byte real (1 + 1E-15 is stored as 1), values the file
+  // refuses inside a run, and a run that is not ascending: the file holds what counting every value
+  // alone gives, by a map of the values as stored. With a block limit the smallest values stay.
+  constexpr int n = 3;
+  for (const int blockLimit : {0, 3}) {
+    SCOPED_TRACE(blockLimit);
+    std::mt19937 random(4711);
+    std::uniform_int_distribution<int> pick(-4000, 4000);
+    std::uniform_int_distribution<std::uint32_t> count(0, 3);
+    TDatCount counter(ui, blockLimit);
+    ASSERT_TRUE(counter.openNew(name, n));
+    Reference ref;
+    const auto expect = [&](double value, const std::uint32_t* counts) {
+      const double stored = Real48::fromDouble(value).toDouble();
+      for (int c = 0; c < n; ++c) {
+        ref.entries[stored][c] += counts[c];
+        ref.totals[c] += counts[c];
+      }
+      if (ref.entries[stored] == Counts{}) ref.entries.erase(stored);
+    };
+    for (int round = 0; round < 12; ++round) {
+      std::vector<double> values;
+      for (int k = 0; k < 1500; ++k) values.push_back(pick(random) / 8.0);
+      values.push_back(1.0);
+      values.push_back(1.0 + 1e-15);
+      std::sort(values.begin(), values.end());
+      values.erase(std::unique(values.begin(), values.end()), values.end());
+      if (round == 5) std::reverse(values.begin(), values.end());  // not a run: counted one by one
+      std::vector<std::uint32_t> counts;
+      for (const double v : values) {
+        std::uint32_t c[n] = {count(random), count(random), 1};
+        counts.insert(counts.end(), c, c + n);
+        expect(v, c);
+      }
+      if (round == 7) {
+        values.push_back(std::numeric_limits<double>::infinity());  // refused, counted nowhere
+        counts.insert(counts.end(), {5, 5, 5});
+      }
+      ASSERT_TRUE(counter.addRun(values, counts));
+      const double single = pick(random) / 8.0 + 0.0625;
+      const std::array<std::uint8_t, n> flags{1, 0, 1};
+      ASSERT_TRUE(counter.add(flags, single));
+      const std::uint32_t one[n] = {1, 0, 1};
+      expect(single, one);
+    }
+    ASSERT_TRUE(counter.finish());
+    EXPECT_EQ(counter.refusedValues(), 5);
+    EXPECT_EQ(counter.totals(), ref.totals);
+    if (blockLimit == 0) {
+      EXPECT_EQ(counter.status(), std::uint32_t{TDatCount::ValuesRefused});
+    } else {
+      // Three blocks hold 3 * 1066 - 1 values: the smallest ones, with exact counts.
+      EXPECT_TRUE(counter.overflow());
+      ASSERT_EQ(TDatCount::capacity(n, 3), 3197);
+      while (ref.entries.size() > 3197) ref.entries.erase(std::prev(ref.entries.end()));
+    }
+    ASSERT_GT(ref.entries.size(), 3000u);
+    expectMatches(counter, name, ref, n);
+  }
+}
+
 // The value at 1-based position k of the sorted values of one component.
 double valueAt(const std::vector<Delivered>& all, int component, std::uint64_t k) {
   std::uint64_t seen = 0;

@@ -2,6 +2,7 @@
 
 #include "core/analysis/descriptors.h"
 #include "core/procedures/frequency_tables.h"
+#include "core/procedures/observed_values.h"
 #include "core/procedures/statistical_parameters.h"
 #include "core/procedures/time_event.h"
 
@@ -24,6 +25,7 @@ constexpr Family kFamilies[] = {
     {1, &Make<TProcKG>},
     {3, &Make<TProcHF>},
     {4, &Make<TProcTE>},
+    {5, &Make<TProcBW>},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/procedures/families.h"
 
 #include "core/analysis/descriptors.h"
+#include "core/procedures/data_display.h"
 #include "core/procedures/frequency_tables.h"
 #include "core/procedures/observed_values.h"
 #include "core/procedures/statistical_parameters.h"
@@ -22,10 +23,7 @@ struct Family {
 
 // One row per family: the procedure kind (analysis code / 10) and its procedure.
 constexpr Family kFamilies[] = {
-    {1, &Make<TProcKG>},
-    {3, &Make<TProcHF>},
-    {4, &Make<TProcTE>},
-    {5, &Make<TProcBW>},
+    {1, &Make<TProcKG>}, {3, &Make<TProcHF>}, {4, &Make<TProcTE>}, {5, &Make<TProcBW>}, {6, &Make<TProcDA>},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/output/table_layout.h"
 #include "core/stats/distributions.h"
 #include "core/stats/guarded_math.h"
+#include "core/stats/marked_line.h"
 #include "core/stats/number_format.h"
 #include "core/stats/significance.h"
 #include "core/stats/text_helpers.h"
@@ -229,7 +230,7 @@ void TProcBW::listingTable() {
     // dropped from the list it stays below 100 %.
     if (i + 1 == entries.size() && !m_values.overflow()) cumulativePercent = 100.0;
     if (m_text)
-      tables.AddLine(FormatCellLine(row, c0 + 1, entries[i].text));
+      tables.AddLine(FormatCellLine(row, c0 + 1, LiteralCell(entries[i].text)));
     else
       tables.AddLine(RightCell(row, c0 + 1, entries[i].text));
     tables.AddLine(RightCell(row, c0 + 2, std::to_string(entries[i].count)));

@@ -8,11 +8,13 @@
 # gives TG 0.68 (none), 0.52, 0.51, 0.51 (the logarithms), 0.55, 0.55 (the roots), 0.92 (x * x) and,
 # with 1 - ecdf for 1/x, 0.87. Code 51 DIAGNOSE> over all 300 records: table() gives COPD 47,
 # Pneumonie 45, Arterielle Hypertonie 40, Diabetes mellitus Typ 2 39, Koronare Herzkrankheit 35,
-# Herzinsuffizienz 33, Vorhofflimmern 32, Schlaganfall 29.
+# Herzinsuffizienz 33, Vorhofflimmern 32, Schlaganfall 29. Code 61: the 300 rows were compared with
+# awk's print of PATNR, ALTER, DIAGNOSE> and FUPTAGE from the raw records (blanks squeezed).
 source "$(dirname "$0")/lib.bash"
 STUDY=$ROOT/data/studie.dt1
 expect_protocol code51 51 --vars1 GEWICHT --groups1 3
 expect_protocol code51_text 51 --vars1 "DIAGNOSE>" --groups1 0
+expect_protocol code61 61 --vars1 "PATNR,ALTER,DIAGNOSE>,FUPTAGE" --groups1 0
 
 run "$STUDY" analyse 52 --vars1 GEWICHT --groups1 0
 check "code 52 gives no result" test "$status" -eq 2

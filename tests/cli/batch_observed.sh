@@ -9,11 +9,15 @@
 # with 1 - ecdf for 1/x, 0.87. Code 51 DIAGNOSE> over all 300 records: table() gives COPD 47,
 # Pneumonie 45, Arterielle Hypertonie 40, Diabetes mellitus Typ 2 39, Koronare Herzkrankheit 35,
 # Herzinsuffizienz 33, Vorhofflimmern 32, Schlaganfall 29. Code 61: the 300 rows were compared with
-# awk's print of PATNR, ALTER, DIAGNOSE> and FUPTAGE from the raw records (blanks squeezed).
+# awk's print of PATNR, ALTER, DIAGNOSE> and FUPTAGE from the raw records (blanks squeezed). Code 21:
+# cor() over the 284 complete cases gives ALTER/GEWICHT -0.0396, ALTER/GROESSE -0.0516, ALTER/FUPTAGE
+# -0.1968 (cor.test p 0.00085), GEWICHT/GROESSE 0.5507 (p 6.4e-24), GEWICHT/FUPTAGE -0.0008,
+# GROESSE/FUPTAGE 0.0345.
 source "$(dirname "$0")/lib.bash"
 STUDY=$ROOT/data/studie.dt1
 expect_protocol code51 51 --vars1 GEWICHT --groups1 3
 expect_protocol code51_text 51 --vars1 "DIAGNOSE>" --groups1 0
+expect_protocol code21 21 --vars1 ALTER,GEWICHT,GROESSE,FUPTAGE --groups1 0
 expect_protocol code61 61 --vars1 "PATNR,ALTER,DIAGNOSE>,FUPTAGE" --groups1 0
 
 run "$STUDY" analyse 52 --vars1 GEWICHT --groups1 0

@@ -64,6 +64,23 @@ class AnalysisRunTest : public TempDirTest {
     return TrimBlanks(PlainTextField(t.grid.cell(row, col), width), 0);
   }
 
+  // Every text of every table of the result (lines, and cells as plain text), for checks that hold
+  // for the whole result.
+  std::vector<std::string> allTexts() const {
+    std::vector<std::string> texts;
+    for (int n = 1; n <= 26; ++n) {
+      if (tables.table(n) == nullptr) continue;
+      const FetchedTable t = tables.FetchTable(n);
+      for (const std::string& line : t.lines) texts.push_back(PlainTextField(line, 100));
+      if (t.header.Kind != 'B') continue;
+      for (int row = 1; row <= t.grid.rows; ++row)
+        for (int col = 1; col <= t.grid.cols; ++col)
+          texts.push_back(
+              PlainTextField(t.grid.cell(row, col), t.grid.colWidths[static_cast<std::size_t>(col - 1)]));
+    }
+    return texts;
+  }
+
   RecordingUi ui;
   TParams params;
   TTMnX tables;

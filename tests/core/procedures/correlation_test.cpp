@@ -221,5 +221,29 @@ TEST_F(CorrelationTest, EdgeCases) {
   }
 }
 
+// Fields at the edges of number reading, huge values and identical variables: every coefficient is a
+// number or marked not computable, never NaN or an infinity.
+TEST_F(CorrelationTest, BadFieldsGiveNoNaNOrInfinity) {
+  const std::vector<std::vector<std::string>> files = {
+      {Record("12a", "1", "2"), Record("1.7E38", "2", "3"), Record("\x01\x02", "3", "4"),
+       Record("1E19", "4", "5"), Record("-1E19", "5", "6"), Record("1E30", "6", "7"), Record("5", "7", "8"),
+       Record("6", "8", "1")},
+      {Record("1.7E38", "1.7E38", "1"), Record("-1.7E38", "-1.7E38", "2"), Record("1.7E38", "1.7E38", "3"),
+       Record("1", "1", "4"), Record("2", "2", "5")},
+      {Record("3", "3", "3"), Record("3", "3", "3"), Record("3", "3", "3"), Record("3", "3", "3"),
+       Record("3", "3", "3")},
+  };
+  for (const std::vector<std::string>& records : files) {
+    tables.ClearTables();
+    writeRecords(records);
+    ASSERT_TRUE(correlate());
+    ASSERT_NE(tables.table(1), nullptr);
+    for (const std::string& text : allTexts()) {
+      EXPECT_EQ(text.find("NaN"), std::string::npos) << text;
+      EXPECT_EQ(text.find("INF"), std::string::npos) << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace veltrix

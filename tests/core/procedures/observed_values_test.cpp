@@ -15,19 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "core/analysis/descriptors.h"
-#include "core/analysis/selection_slots.h"
-#include "core/analysis/variable_selection.h"
 #include "core/base/win1252.h"
-#include "core/datafile/params.h"
-#include "core/groups/group_language.h"
-#include "core/output/plain_text.h"
-#include "core/output/table_layout.h"
-#include "core/procedures/families.h"
 #include "core/stats/text_helpers.h"
 #include "core/stats/transformations.h"
-#include "tests/support/recording_ui.h"
-#include "tests/support/temp_dir_test.h"
+#include "tests/support/analysis_run_test.h"
 
 namespace veltrix {
 namespace {
@@ -37,64 +28,43 @@ struct Row {
   std::string x, g, c = {};
 };
 
-class ObservedValuesTest : public test::TempDirTest {
+class ObservedValuesTest : public test::AnalysisRunTest {
  protected:
-  ObservedValuesTest() : TempDirTest("veltrix-bw"), params(ui) {}
+  ObservedValuesTest() : AnalysisRunTest("veltrix-bw") {}
 
   void SetUp() override {
-    TempDirTest::SetUp();
+    AnalysisRunTest::SetUp();
     params.reset();
     params.putVariable(1, "X", 1, 8);
     params.putVariable(2, "G", 10, 1);
     params.putVariable(3, "C>", 12, 60);
     params.setVariableCount(3);
-    for (int g = 1; g <= 3; ++g) {
-      const GroupCompileResult r = CompileGroupDefinition(
-          params, {"G : " + std::to_string(g)}, "Gruppe " + std::to_string(g), "G" + std::to_string(g));
-      ASSERT_TRUE(r.ok) << r.message;
-      params.putGroup(g, r.record);
-    }
+    defineGroups("G", 3);
   }
 
   void writeRows(const std::vector<Row>& rows) {
-    std::string content;
+    std::vector<std::string> records;
     for (const Row& r : rows) {
       std::string line(71, ' ');
       line.replace(8 - r.x.size(), r.x.size(), r.x);
       line.replace(9, r.g.size(), r.g);
       line.replace(11, r.c.size(), r.c);
-      content += "1" + line + "\r\n";
+      records.push_back(line);
     }
-    writeBytes(path("s.dt1"), content);
+    writeRecords(records);
   }
 
   bool analyse(const std::string& variable, const std::string& group) {
-    const PreparedAnalysis prepared = PrepareDescriptor(51);
-    VariableSelectionModel model(ui, params, 51, prepared.descriptor, prepared.title);
-    EXPECT_EQ(model.setEntries(kVariableBox1, {variable}), "");
-    EXPECT_EQ(model.setEntries(kGroupBox1, {group}), "");
-    if (!model.accept()) return false;
-    AnalysisContext context(ui, params, tables, 51);
-    UseFileSettings(context, params.settings());
-    for (std::size_t i = 0; i < 5; ++i) context.workFiles[i] = path("work" + std::to_string(i));
-    return RunAnalysisPass(context, path("s.dt1"), prepared.title).ok;
+    return AnalysisRunTest::analyse(51, {{kVariableBox1, {variable}}, {kGroupBox1, {group}}});
   }
 
-  std::string cell(int row, int col) const {
-    const FetchedTable t = tables.FetchTable(1);
-    const int width = t.grid.colWidths[static_cast<std::size_t>(col - 1)];
-    return TrimBlanks(PlainTextField(t.grid.cell(row, col), width), 0);
-  }
+  std::string cell(int row, int col) const { return cellOf(1, row, col); }
   std::vector<std::string> testLines() const { return tables.FetchTable(2).lines; }
   std::string testLine(const std::string& name) const {
     for (const std::string& line : testLines())
       if (line.rfind(" " + name + " ", 0) == 0) return line;
     return {};
   }
-
-  test::RecordingUi ui;
-  TParams params;
-  TTMnX tables;
 };
 
 const char* const kTwelveTexts[] = {"3.1", "4.7", "2.2", "5.0", "4.7", "6.3",
@@ -302,6 +272,26 @@ TEST_F(ObservedValuesTest, TextsCompareOverTheWholeField) {
   EXPECT_EQ(TrimBlanks(PlainTextField(t.grid.cell(2, 4), 60), 0), a + "2");
   EXPECT_EQ(t.header.Note, std::string("Leer: 1 ( = 25.0%)    3 (Basis für %)"_w));
   EXPECT_EQ(tables.table(2), nullptr);
+}
+
+// Fields at the edges of number reading and huge values: counted or refused, never NaN or an infinity
+// in any table; x * x of 1.7E38 passes the double range only as a number, not as a sum of squares.
+TEST_F(ObservedValuesTest, BadFieldsGiveNoNaNOrInfinity) {
+  std::vector<Row> rows;
+  for (const char* v : {"12a", "1.7E38", "\x01\x02", "1E19", "-1E19", "1E30", "5", "6", "-1.7E38", "1.7E38"})
+    rows.push_back({v, "1", std::string(60, 'x')});
+  writeRows(rows);
+  for (const char* variable : {"X", "C>"}) {
+    SCOPED_TRACE(variable);
+    tables.ClearTables();
+    ASSERT_TRUE(analyse(variable, "1"));
+    for (const std::string& text : allTexts()) {
+      EXPECT_EQ(text.find("NaN"), std::string::npos) << text;
+      EXPECT_EQ(text.find("INF"), std::string::npos) << text;
+    }
+  }
+  // The texts of 60 characters are one value, compared over the whole field.
+  EXPECT_EQ(cell(2, 2), "10");
 }
 
 }  // namespace

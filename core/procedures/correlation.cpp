@@ -1,13 +1,17 @@
 #include "core/procedures/correlation.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/base/win1252.h"
 #include "core/datafile/stat_record.h"
+#include "core/datafile/work_files.h"
 #include "core/output/table_layout.h"
+#include "core/procedures/correlation_files.h"
 #include "core/stats/distributions.h"
 #include "core/stats/guarded_math.h"
 #include "core/stats/significance.h"
@@ -188,6 +192,100 @@ void ExtremeRecords::add(const double* x) {
   }
 }
 
+bool TProcSC::writeWorkFiles() {
+  TMatWkFS matrix(m_context.ui);
+  matrix.clear();
+  matrix.setSize(m_k + 1, m_k + 1);
+  TMatWkF& m = matrix.matrix();
+  bool fits = true;
+  for (int v = 0; v < m_k; ++v) {
+    for (int w = 0; w < m_k; ++w) fits = m.setValue(v, w, m_sums.sum(v, w)) && fits;
+    fits = m.setValue(m_k, v, m_sums.mean(v)) && fits;
+  }
+  fits = m.setValue(0, m_k, static_cast<double>(m_sums.count())) && fits;
+  m.setValue(1, m_k, m_sample->thinned() ? 1 : 0);
+  m.setValue(m_k, m_k, m_k);
+  // Sums beyond the six-byte range leave no files: the scatter plot is then not offered.
+  if (!fits) return false;
+  SlotBytes slotA{}, slotB{};
+  std::copy(m_slot1.begin(), m_slot1.end(), slotA.begin());
+  std::copy(m_slot7.begin(), m_slot7.end(), slotB.begin());
+  matrix.setSlots(slotA, slotB);
+  DescriptorBytes descriptor{};
+  std::memcpy(descriptor.data(), kCorrelationTag.data(), kCorrelationTag.size());
+  if (!matrix.write(m_context.workFiles[kCorrelationMatrixFile], descriptor)) return false;
+  TMCDStore sample(m_context.ui);
+  if (!sample.open(m_context.workFiles[kCorrelationSampleFile], m_k)) return false;
+  const std::vector<double>& values = m_sample->values();
+  for (std::size_t i = 0; i + static_cast<std::size_t>(m_k) <= values.size();
+       i += static_cast<std::size_t>(m_k))
+    sample.add(std::span<const double>(values.data() + i, static_cast<std::size_t>(m_k)));
+  if (!sample.finish()) return false;
+  TMCDStore extremes(m_context.ui);
+  if (!extremes.open(m_context.workFiles[kCorrelationExtremesFile], m_k)) return false;
+  for (const bool high : {false, true})
+    for (int v = 0; v < m_k; ++v)
+      for (const std::vector<double>& record : m_extremes.list(v, high)) extremes.add(record);
+  return extremes.finish();
+}
+
+namespace {
+
+bool WholeNumberIn(double x, double lo, double hi) {
+  return std::isfinite(x) && x >= lo && x <= hi && x == std::floor(x);
+}
+
+bool ReadCases(Ui& ui, const std::string& name, int k, std::int32_t most,
+               std::vector<std::vector<double>>& out) {
+  TMCDRead reader(ui);
+  const MCDHeader header = reader.open(name);
+  if (!header.complete || header.k != k || header.cases > most) return false;
+  std::array<double, kMCDMaxValues> values{};
+  while (reader.next(values) > 0) {
+    for (int v = 0; v < k; ++v)
+      if (!std::isfinite(values[static_cast<std::size_t>(v)])) return false;
+    out.emplace_back(values.begin(), values.begin() + k);
+  }
+  reader.close();
+  return static_cast<std::int32_t>(out.size()) == header.cases;
+}
+
+}  // namespace
+
+std::optional<StoredCorrelation> ReadCorrelationFiles(Ui& ui, const std::string& matrixFile,
+                                                      const std::string& sampleFile,
+                                                      const std::string& extremesFile) {
+  TMatWkFS matrix(ui);
+  const WorkMatrixRead read = matrix.read(matrixFile);
+  if (!read.complete) return std::nullopt;
+  if (std::memcmp(read.descriptor.data(), kCorrelationTag.data(), kCorrelationTag.size()) != 0)
+    return std::nullopt;
+  const WorkMatrixSize size = matrix.size();
+  const int k = size.rows - 1;
+  if (k < 2 || k > kMaxCorrelationVariables || size.columns != size.rows) return std::nullopt;
+  const TMatWkF& m = matrix.matrix();
+  if (m.value(k, k) != k) return std::nullopt;
+  StoredCorrelation stored;
+  stored.k = k;
+  stored.n = m.value(0, k);
+  const double flag = m.value(1, k);
+  if (!WholeNumberIn(stored.n, 0, 4294967295.0) || (flag != 0 && flag != 1)) return std::nullopt;
+  stored.thinned = flag == 1;
+  for (int v = 0; v < k; ++v) {
+    for (int w = 0; w < k; ++w) {
+      const double x = m.value(v, w);
+      if (!std::isfinite(x) || (v == w && x < 0) || x != m.value(w, v)) return std::nullopt;
+      stored.sums.push_back(x);
+    }
+    const double mean = m.value(k, v);
+    if (!std::isfinite(mean)) return std::nullopt;
+    stored.means.push_back(mean);
+  }
+  if (!ReadCases(ui, sampleFile, k, SampleCapacity(k), stored.sample)) return std::nullopt;
+  if (!ReadCases(ui, extremesFile, k, 4 * k, stored.extremes)) return std::nullopt;
+  return stored;
+}
+
 bool TProcSC::event(int code, const RecordBuffer& record) {
   if (code == kEventStart) start();
   if (code == kEventRecord || code == kEventLastRecord) addRecord(record.text());
@@ -270,6 +368,7 @@ void TProcSC::writeTables() {
   h.Kind = 'B';
   tables.PutLowerMatrix(1, h, matrix, m_context.significance);
   tables.setTabDef(1, "00HHHHKorr.-Matrix");
+  m_filesWritten = writeWorkFiles();
 }
 
 }  // namespace veltrix

@@ -112,10 +112,13 @@ class TProcSC : public AnalysisProcedure {
   const CrossProducts& sums() const { return m_sums; }
   const PlotSample* sample() const { return m_sample.get(); }
   const ExtremeRecords& extremes() const { return m_extremes; }
+  // The work files of the scatter plot were written (correlation_files.h).
+  bool filesWritten() const { return m_filesWritten; }
 
  private:
   void start();
   void addRecord(std::string_view record);
+  bool writeWorkFiles();
 
   AnalysisContext& m_context;
   SelectionSlot m_slot1{}, m_slot7{};
@@ -128,6 +131,7 @@ class TProcSC : public AnalysisProcedure {
   ExtremeRecords m_extremes;
   std::uint64_t m_read = 0;
   std::uint64_t m_inGroup = 0;
+  bool m_filesWritten = false;
 };
 
 }  // namespace veltrix

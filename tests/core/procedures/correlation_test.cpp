@@ -5,10 +5,15 @@
 // next to cor.test's exact 3.806e-05. The sample and extremes rules were followed by hand.
 #include "core/procedures/correlation.h"
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/base/win1252.h"
+#include "core/procedures/correlation_files.h"
 #include "core/stats/number_format.h"
 #include "tests/support/analysis_run_test.h"
 
@@ -218,6 +223,59 @@ TEST_F(CorrelationTest, EdgeCases) {
     if (!c.note.empty()) {
       EXPECT_EQ(cellOf(1, 4, 2), "0.00!");
     }
+  }
+}
+
+TEST_F(CorrelationTest, TheWorkFilesHoldWhatTheTableShowsAndDamagedOnesAreRefused) {
+  std::vector<std::string> records;
+  for (std::size_t i = 0; i < kX.size(); ++i)
+    records.push_back(Record(FormatSignificant(kX[i]), FormatSignificant(kY[i]), FormatSignificant(kZ[i])));
+  writeRecords(records);
+  ASSERT_TRUE(correlate());
+  const auto read = [this] { return ReadCorrelationFiles(ui, path("work2"), path("work3"), path("work4")); };
+  const std::optional<StoredCorrelation> stored = read();
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->k, 3);
+  EXPECT_EQ(stored->n, 10);
+  EXPECT_FALSE(stored->thinned);
+  // Six-byte reals keep about 12 digits: r derived from the stored sums as the table does (R: 0.9654151778).
+  const Coefficient xy = CorrelationOf(stored->sum(0, 0), stored->sum(1, 1), stored->sum(0, 1), 10, 2);
+  EXPECT_NEAR(xy.r, 0.9654151778, 1e-9);
+  EXPECT_NEAR(stored->means[0], 5.89, 1e-9);
+  ASSERT_EQ(stored->sample.size(), 10u);
+  EXPECT_NEAR(stored->sample[3][0], 4.8, 1e-9);
+  // Two smallest and two largest per variable: 12 records; the first is the smallest X, 1.2.
+  ASSERT_EQ(stored->extremes.size(), 12u);
+  EXPECT_NEAR(stored->extremes[0][0], 1.2, 1e-9);
+  EXPECT_NEAR(stored->extremes[6][0], 10.4, 1e-9);  // the largest lists follow the smallest
+
+  const auto damage = [this](const std::string& name, const std::function<void(std::string&)>& change) {
+    std::ifstream in(path(name), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string original = bytes;
+    change(bytes);
+    writeBytes(path(name), bytes);
+    return original;
+  };
+  struct Damage {
+    const char* name;
+    const char* file;
+    std::function<void(std::string&)> change;
+  };
+  const Damage damages[] = {
+      {"matrix truncated", "work2", [](std::string& b) { b.resize(b.size() / 2); }},
+      {"another tag", "work2", [](std::string& b) { b[0] = 'X'; }},
+      {"sample truncated", "work3", [](std::string& b) { b.resize(b.size() - 7); }},
+      {"sample with another k", "work3", [](std::string& b) { b[0] = 2; }},
+      {"extremes missing", "work4", [](std::string& b) { b.clear(); }},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    const std::string original = damage(d.file, d.change);
+    EXPECT_FALSE(read().has_value());
+    writeBytes(path(d.file), original);
+    EXPECT_TRUE(read().has_value());
   }
 }
 

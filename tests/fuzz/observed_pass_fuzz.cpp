@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string group = (choice & 4) != 0 ? "1" : "0";
   std::vector<std::string> variables;
   if (code == 21)
-    variables = (choice & 8) != 0 ? std::vector<std::string>{"X", "Y", "Z"} : std::vector<std::string>{"X", "Y"};
+    variables =
+        (choice & 8) != 0 ? std::vector<std::string>{"X", "Y", "Z"} : std::vector<std::string>{"X", "Y"};
   else if (code == 51)
     variables = {(choice & 3) == 1 ? ((choice & 8) != 0 ? "Y" : "X") : "T>"};
   else

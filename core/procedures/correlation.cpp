@@ -122,6 +122,20 @@ void PlotSample::removeAt(std::size_t index) {
   m_values.erase(at, at + k);
 }
 
+// Every second entry goes and the step doubles: the sample keeps its even spread.
+void PlotSample::halve() {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < m_numbers.size(); i += 2, ++kept) {
+    m_numbers[kept] = m_numbers[i];
+    std::copy_n(m_values.begin() + static_cast<std::ptrdiff_t>(i) * m_k, m_k,
+                m_values.begin() + static_cast<std::ptrdiff_t>(kept) * m_k);
+  }
+  m_numbers.resize(kept);
+  m_values.resize(kept * static_cast<std::size_t>(m_k));
+  m_step *= 2;
+  m_skip = 0;
+}
+
 void PlotSample::add(const double* x, std::uint64_t recordNumber) {
   if (++m_skip < m_step) return;
   const auto capacity = static_cast<std::size_t>(m_capacity);
@@ -133,17 +147,7 @@ void PlotSample::add(const double* x, std::uint64_t recordNumber) {
   }
   m_thinned = true;
   if (m_halving) {
-    // Every second entry goes, the step doubles: the sample keeps its even spread.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_numbers.size(); i += 2, ++kept) {
-      m_numbers[kept] = m_numbers[i];
-      std::copy_n(m_values.begin() + static_cast<std::ptrdiff_t>(i) * m_k, m_k,
-                  m_values.begin() + static_cast<std::ptrdiff_t>(kept) * m_k);
-    }
-    m_numbers.resize(kept);
-    m_values.resize(kept * static_cast<std::size_t>(m_k));
-    m_step *= 2;
-    m_skip = 0;
+    halve();
     return;
   }
   // Between two increases of the step about one of every s stored entries is dropped while every
@@ -157,16 +161,7 @@ void PlotSample::add(const double* x, std::uint64_t recordNumber) {
       // The stored entries now lie about s records apart: from here on the store is halved and the
       // step doubled whenever it is full.
       m_halving = true;
-      m_step = m_step * 2;
-      std::size_t kept = 0;
-      for (std::size_t i = 0; i < m_numbers.size(); i += 2, ++kept) {
-        m_numbers[kept] = m_numbers[i];
-        std::copy_n(m_values.begin() + static_cast<std::ptrdiff_t>(i) * m_k, m_k,
-                    m_values.begin() + static_cast<std::ptrdiff_t>(kept) * m_k);
-      }
-      m_numbers.resize(kept);
-      m_values.resize(kept * static_cast<std::size_t>(m_k));
-      m_skip = 0;
+      halve();
     }
     return;
   }

@@ -69,6 +69,7 @@ class PlotSample {
  private:
   void store(const double* x, std::uint64_t recordNumber);
   void removeAt(std::size_t index);
+  void halve();
   int m_k;
   int m_capacity;
   std::uint64_t m_step = 1;

@@ -15,31 +15,16 @@
 #include "core/analysis/descriptors.h"
 #include "core/analysis/selection_slots.h"
 #include "core/analysis/variable_selection.h"
-#include "core/base/ui.h"
 #include "core/datafile/params.h"
 #include "core/groups/group_language.h"
 #include "core/output/plain_text.h"
 #include "core/output/table_layout.h"
 #include "core/procedures/families.h"
+#include "tests/support/recording_ui.h"
 
 namespace {
 
-class QuietUi : public veltrix::Ui {
- protected:
-  bool doMessage(BoxKind, std::string_view, int) override { return false; }
-  void doBeep() override {}
-  void doTerminate() override {}
-  int doSelectFromList(const veltrix::ListRequest&, int) override { return kListCancelled; }
-  bool doValueDialog(veltrix::ValueDialog&, int) override { return false; }
-  std::optional<std::string> doSelectFile(const veltrix::FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> doChoosePath(const veltrix::PathRequest&) override { return std::nullopt; }
-  void doOpenProgress(std::string_view, std::string_view, int) override {}
-  void doCloseProgress() override {}
-  void doOpenCancelDialog(std::string_view, veltrix::CancelMode, bool) override {}
-  void doProcessPendingInput() override {}
-  void doShowCancelValue(veltrix::CancelMode, double) override {}
-  void doCloseCancelDialog() override {}
-};
+using namespace veltrix;
 
 bool Finite(const std::string& text) {
   return text.find("nan") == std::string::npos && text.find("NaN") == std::string::npos &&
@@ -49,7 +34,6 @@ bool Finite(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace veltrix;
   if (size == 0) return 0;
   static const std::string dir = [] {
     const std::string d = std::filesystem::temp_directory_path().string() + "/veltrix-fuzz-observed-" +
@@ -62,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(dir + "/s.dt1", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   }
-  QuietUi ui;
+  test::RecordingUi ui;
   TParams params(ui);
   params.putVariable(1, "X", 1, 5);
   params.putVariable(2, "G", 7, 1);

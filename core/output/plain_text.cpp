@@ -47,8 +47,7 @@ std::string PlainTextField(std::string_view line, int width) {
       // right-aligned.
       if ((mark == kMarkLeftField || mark == kMarkAlignPoint) && i < line.size()) ++i;
     }
-    std::size_t end = i;
-    while (end < line.size() && !isLayoutMark(line[end])) ++end;
+    const std::size_t end = SegmentTextEnd(line, i);
     const std::string_view text = line.substr(i, end - i);
     const int length = static_cast<int>(text.size());
     const int left = std::min(x, width);

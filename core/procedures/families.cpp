@@ -1,7 +1,10 @@
 #include "core/procedures/families.h"
 
 #include "core/analysis/descriptors.h"
+#include "core/procedures/correlation.h"
+#include "core/procedures/data_display.h"
 #include "core/procedures/frequency_tables.h"
+#include "core/procedures/observed_values.h"
 #include "core/procedures/statistical_parameters.h"
 #include "core/procedures/time_event.h"
 
@@ -21,9 +24,12 @@ struct Family {
 
 // One row per family: the procedure kind (analysis code / 10) and its procedure.
 constexpr Family kFamilies[] = {
-    {1, &Make<TProcKG>},
-    {3, &Make<TProcHF>},
-    {4, &Make<TProcTE>},
+    {1, &Make<TProcKG>},  // statistical parameters
+    {2, &Make<TProcSC>},  // linear correlation
+    {3, &Make<TProcHF>},  // frequency tables
+    {4, &Make<TProcTE>},  // time-event analysis
+    {5, &Make<TProcBW>},  // observed values
+    {6, &Make<TProcDA>},  // data display
 };
 
 }  // namespace

@@ -92,6 +92,20 @@ bool isLayoutMark(char c) {
   }
 }
 
+std::string LiteralCell(std::string_view text) {
+  return std::string(1, kMarkLiteral).append(text);
+}
+
+std::size_t SegmentTextEnd(std::string_view line, std::size_t& i) {
+  if (i < line.size() && line[i] == kMarkLiteral) {
+    ++i;
+    return line.size();
+  }
+  std::size_t end = i;
+  while (end < line.size() && !isLayoutMark(line[end])) ++end;
+  return end;
+}
+
 std::string MarkCell(std::string_view text, int width, int align, int decimals) {
   std::string cell;
   if (width > 0) {
@@ -158,8 +172,7 @@ void DrawMarkedLine(Canvas& canvas, const Rect& rect, int width8, std::string_vi
         if (i < text.size()) s.count = countOf(text[i++]);
       }
     }
-    std::size_t end = i;
-    while (end < text.size() && !isLayoutMark(text[end])) ++end;
+    const std::size_t end = SegmentTextEnd(text, i);
     s.text = text.substr(i, end - i);
     s.box = Rect{x, rect.top, segmentRight, rect.bottom};
     drawSegment(canvas, s, top, width8);

@@ -28,6 +28,15 @@ inline constexpr char kMarkSpread = '\xBB';      // »
 
 bool isLayoutMark(char c);
 
+// A literal segment: after this byte the rest of the line is text, mark characters included, so that
+// field texts shown as data appear as stored.
+inline constexpr char kMarkLiteral = '\x10';
+// The text as a literal segment.
+std::string LiteralCell(std::string_view text);
+// Where the text of the segment that starts at i ends (before the next mark, or at the end of the line
+// after a literal mark, which i then moves past).
+std::size_t SegmentTextEnd(std::string_view line, std::size_t& i);
+
 // A marked cell: a width prefix when width > 0; the rules "|" and "³" get only that prefix. Otherwise
 // align > 0 right-aligns ("}" and the decimals' count character when decimals > 0, else "~") without
 // leading blanks, align = 0 centres ("Ç") without blanks at either end, align < -1 spreads ("»") and

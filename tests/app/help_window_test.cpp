@@ -88,7 +88,8 @@ class HelpWindowTest : public QObject {
         "bawd110",    "bawe110",    "bawd120",     "bawe120",  "bawd130",  "bawe130",   "bawd190", "bawe190",
         "bawd310",    "bawe310",    "bawd320",     "bawe320",  "bawd330",  "bawe330",   "bawd340", "bawe340",
         "bdatmanipu", "bdatm14100", "bstvneu",     "bstvfrei", "bstwarn",  "bstsneu",   "bdinp",   "bdsort",
-        "bawd410",    "bawe410",    "bawd420",     "bawe420",  "blogrank"};
+        "bawd410",    "bawe410",    "bawd420",     "bawe420",  "blogrank", "bawd210",   "bawe210", "bawd510",
+        "bawe510",    "bawd520",    "bawe520",     "bawd610",  "bawe610"};
     const QRegularExpression follows(QStringLiteral("Beschreibung[^.]*folgt"));
     for (const char* topic : working) {
       QTextDocument document;
@@ -167,7 +168,7 @@ class HelpWindowTest : public QObject {
     }
     // Each variable selection page names every control of the dialog.
     for (const char* topic : {"bawd110", "bawd120", "bawd130", "bawd190", "bawd310", "bawd320", "bawd330",
-                              "bawd340", "bawd410", "bawd420"}) {
+                              "bawd340", "bawd410", "bawd420", "bawd210", "bawd510", "bawd610"}) {
       QTextDocument selection;
       selection.setHtml(pageText(QString::fromLatin1(topic)));
       for (const char* control :

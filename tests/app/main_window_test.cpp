@@ -178,8 +178,11 @@ class MainWindowTest : public QObject {
     withSampleStudy();
     auto window = makeWindow();
     window->show();
-    QVERIFY2(!window->action(MenuHandler::Analyse, 21)->isEnabled(), "an analysis not yet built is inactive");
-    QVERIFY(window->action(MenuHandler::Analyse, 11)->isEnabled());
+    QVERIFY2(!window->action(MenuHandler::Analyse, 52)->isEnabled(),
+             "an analysis without result is inactive");
+    QVERIFY2(!window->action(MenuHandler::Analyse, 101)->isEnabled(),
+             "an analysis not yet built is inactive");
+    for (int code : {11, 21, 51, 61}) QVERIFY(window->action(MenuHandler::Analyse, code)->isEnabled());
 
     // GROESSE for the two therapy groups, typed into the boxes as the batch would; the dialog's own
     // clicks are tested with the dialog.

@@ -5,7 +5,10 @@
 #   - the backup (".db1") is whole: the backup from before the command or the old statistics file,
 #     and the old statistics file whenever the new one is in place;
 #   - the next run is right: after "old" the command run again gives the new file and the old one as
-#     its backup; after "new" the file reads (record N) without a message.
+#     its backup; after "new" the file reads (record N) without a message and the next writer (a
+#     settings change) runs;
+#   - the temporary files the killed run left ("strays": its new file, backup copy, runs) are gone
+#     once the next writer of the study took its lock.
 # Commands: enter (a value on line 2 makes record 50,000 one line longer), delete (record 50,000),
 # sort (by ALTER) and the manipulation run (a value on line 2 of every record).
 # Each is killed KILLS times (default 100) after a delay drawn uniformly from 0 to 1.2 times the
@@ -92,6 +95,7 @@ for name in enter delete sort manip; do
       why="$why; the backup is not whole ($(stat -c %s "$B") bytes)"
     fi
     strays=$((strays + $(find "$W" -maxdepth 1 \( -name 'k.*-*' -o -name 'k.$$$' \) | wc -l)))
+    [ $state = new ] && { "$BATCH" "$S" settings --alpha-a 0.05 >/dev/null 2>"$W/err" || why="$why; the next writer failed: $(cat "$W/err")"; }
     if [ $state = old ]; then
       if ! run_cmd >/dev/null 2>"$W/err"; then
         why="$why; the next run failed: $(cat "$W/err")"
@@ -103,6 +107,8 @@ for name in enter delete sort manip; do
         why="$why; the new file does not read: $(cat "$W/err")"
       fi
     fi
+    left=$(find "$W" -maxdepth 1 -name 'k.*-????????' | wc -l)
+    [ "$left" -eq 0 ] || why="$why; $left temporary files of the killed run are left after the next writer"
     case $state in old) old=$((old + 1)) ;; new) new=$((new + 1)) ;; esac
     if [ -n "$why" ]; then
       failed=$((failed + 1))

@@ -95,7 +95,8 @@ LockHolder ParseLockHolder(std::string_view text) {
 }
 
 std::string LockedMessage(const LockHolder& holder) {
-  std::string text("Datei ist gesperrt, sie wird gerade geändert"_w);
+  std::string text;
+  text += "Datei ist gesperrt, sie wird gerade geändert"_w;
   if (!holder.command.empty() || holder.processId > 0) {
     text += " (";
     text += holder.command;

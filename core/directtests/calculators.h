@@ -14,8 +14,8 @@ namespace veltrix {
 template <class T>
 using Calculated = std::variant<T, std::string>;
 
-inline constexpr int kMaxTableRows = 8;
-inline constexpr int kMaxTableColumns = 15;
+inline constexpr int kMaxTableRows = 15;
+inline constexpr int kMaxTableColumns = 8;
 inline constexpr int kMaxPartialVariables = 8;
 
 struct PairedTResult {
@@ -35,9 +35,9 @@ struct ContingencyResult {
   double p = 1;                  // Fisher: the one-tailed sum in the direction of the observed table
   std::vector<double> expected;  // row by row
 };
-// Counts row by row (rows x columns, 2..8 x 2..15). A row or a column without any count is refused.
-// A 2 x 2 table takes the four-fold rules: N > 250 uncorrected, 200 < N <= 250 Yates-corrected,
-// N <= 200 Fisher's exact test.
+// Counts row by row (rows x columns, 2..15 x 2..8, the shape of the value grid). A row or a column without
+// any count is refused. A 2 x 2 table takes the four-fold rules: N > 250 uncorrected, 200 < N <= 250
+// Yates-corrected, N <= 200 Fisher's exact test.
 Calculated<ContingencyResult> ContingencyTest(const std::vector<double>& cells, int rows, int columns);
 
 struct RatioWithInterval {

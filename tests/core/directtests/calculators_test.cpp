@@ -83,7 +83,7 @@ TEST(CalculatorsTest, TablesThatCannotBeTestedAreRefused) {
   EXPECT_EQ(message(ContingencyTest({0, 2, 0, 3}, 2, 2)), "Spalte 1 ist leer!");
   EXPECT_EQ(message(ContingencyTest({1, 2.5, 3, 4}, 2, 2)), "Unzulässige Eingabe"_w);
   EXPECT_EQ(message(ContingencyTest({1, -2, 3, 4}, 2, 2)), "Unzulässige Eingabe"_w);
-  EXPECT_EQ(message(ContingencyTest(std::vector<double>(9 * 2, 1), 9, 2)),
+  EXPECT_EQ(message(ContingencyTest(std::vector<double>(2 * 9, 1), 2, 9)),
             "Mindestens 2 Zeilen und 2 Spalten eingeben!");
 }
 

@@ -117,95 +117,6 @@ std::string checkValueCount(int code, std::size_t count) {
   }
 }
 
-// The options each calculator takes (besides its positional values); "x|p" means exactly one of the two.
-struct CalculatorOptions {
-  int code;
-  std::vector<std::string> required;
-  std::vector<std::string> optional;
-  std::size_t positional;  // 0: none, else exactly this many (kAnyCount: any)
-  const char* usage;
-};
-constexpr std::size_t kAnyCount = 999;
-
-const std::vector<CalculatorOptions>& calculatorOptions() {
-  static const std::vector<CalculatorOptions> options = {
-      {5020, {}, {"alpha", "sides"}, 3, "5020 erwartet MITTELWERT-DIFFERENZ SD N"},
-      {5030, {"rows"}, {}, kAnyCount, "5030 erwartet --rows R und die Zellen zeilenweise"},
-      {5060, {}, {"alpha"}, 4, "5060 erwartet 4 Werte: a b c d"},
-      {5210, {"x|p"}, {"mean", "sd"}, 0, "5210 erwartet [--mean M --sd S] --x X oder --p P"},
-      {5220, {"df", "x|p"}, {}, 0, "5220 erwartet --df N und --x X oder --p P"},
-      {5230, {"df", "x|p"}, {}, 0, "5230 erwartet --df N und --x X oder --p P"},
-      {5240, {"df1", "df2", "x|p"}, {}, 0, "5240 erwartet --df1 N --df2 M und --x X oder --p P"},
-      {5250, {"n", "prob", "x|p"}, {}, 0, "5250 erwartet --n N --prob P und --x X oder --p P"},
-      {5260,
-       {"population", "successes", "draws", "x|p"},
-       {},
-       0,
-       "5260 erwartet --population N --successes K --draws D und --x X oder --p P"},
-      {5270, {"lambda", "x|p"}, {}, 0, "5270 erwartet --lambda L und --x X oder --p P"},
-      {5410, {"diff", "sd", "power"}, {"alpha", "sides"}, 0, "5410 erwartet --diff D --sd S --power P"},
-      {5420, {"diff", "sd", "power"}, {"alpha", "sides"}, 0, "5420 erwartet --diff D --sd S --power P"},
-      {5430, {"p1", "p2", "power"}, {"alpha", "sides"}, 0, "5430 erwartet --p1 P --p2 Q --power P"},
-      {5620, {"n"}, {"sides"}, kAnyCount, "5620 erwartet --n N und das obere Dreieck der Korrelationsmatrix"},
-      {5630, {"limits", "counts"}, {}, 0, "5630 erwartet --limits L1,L2,.. --counts C1,C2,.."},
-  };
-  return options;
-}
-
-bool parseList(const std::string& text, std::vector<double>& list) {
-  std::vector<std::string> items;
-  SplitList(text, ',', items);
-  for (const std::string& item : items) {
-    const ParsedNumber number = ParseField(item);
-    if (number.decimals < 0) return false;
-    list.push_back(number.value);
-  }
-  return !list.empty();
-}
-
-// Reads the calculator's options and values; a usage message when they do not fit.
-std::string readCalculatorInput(int code, const std::vector<std::string>& args, CalculatorInput& input) {
-  const CalculatorOptions* spec = nullptr;
-  for (const CalculatorOptions& o : calculatorOptions())
-    if (o.code == code) spec = &o;
-  if (!spec) return "kein Rechner mit dem Code " + std::to_string(code);
-  const auto known = [&](const std::string& name) {
-    for (const auto* names : {&spec->required, &spec->optional})
-      for (const std::string& n : *names)
-        if (n == name || ((name == "x" || name == "p") && n == "x|p")) return true;
-    return false;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i].rfind("--", 0) == 0) {
-      const std::string name = args[i].substr(2);
-      if (!known(name)) return "unbekannte Option " + args[i] + "; " + spec->usage;
-      if (i + 1 >= args.size()) return args[i] + " erwartet einen Wert";
-      const std::string& value = args[++i];
-      if (name == "limits" || name == "counts") {
-        if (!parseList(value, name == "limits" ? input.limits : input.counts))
-          return args[i - 1] + ": keine Zahlenliste: " + value;
-        input.named[name] = 1;
-        continue;
-      }
-      const ParsedNumber number = ParseField(value);
-      if (number.decimals < 0) return args[i - 1] + ": keine Zahl: " + value;
-      if (name == "rows") input.rows = number.intValue;
-      input.named[name] = number.value;
-      continue;
-    }
-    const ParsedNumber number = ParseField(args[i]);
-    if (number.decimals < 0) return "keine Zahl: " + args[i];
-    input.values.push_back(number.value);
-  }
-  for (const std::string& name : spec->required) {
-    const bool found =
-        name == "x|p" ? input.named.count("x") + input.named.count("p") == 1 : input.named.count(name) == 1;
-    if (!found) return spec->usage;
-  }
-  if (spec->positional != kAnyCount && input.values.size() != spec->positional) return spec->usage;
-  return {};
-}
-
 }  // namespace
 
 int runSettings(BatchContext& context) {
@@ -239,7 +150,7 @@ namespace {
 
 int runCalculator(BatchContext& context, int code, const std::vector<std::string>& args) {
   CalculatorInput input;
-  if (const std::string usage = readCalculatorInput(code, args, input); !usage.empty()) {
+  if (const std::string usage = ReadCalculatorArguments(code, args, input); !usage.empty()) {
     context.ui.error(usage);
     return kExitUsage;
   }

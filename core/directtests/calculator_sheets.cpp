@@ -7,6 +7,7 @@
 #include "core/directtests/direct_tests.h"
 #include "core/stats/exact_distributions.h"
 #include "core/stats/number_format.h"
+#include "core/stats/number_parse.h"
 #include "core/stats/text_helpers.h"
 
 namespace veltrix {
@@ -143,6 +144,92 @@ std::string pText(double p) {
 }
 
 }  // namespace
+
+const CalculatorFields* CalculatorFieldsOf(int code) {
+  static const std::vector<CalculatorFields> all = {
+      {5020, {}, {"alpha", "sides"}, 3, "5020 erwartet MITTELWERT-DIFFERENZ SD N"},
+      {5030, {"rows"}, {}, kAnyValueCount, "5030 erwartet --rows R und die Zellen zeilenweise"},
+      {5060, {}, {"alpha"}, 4, "5060 erwartet 4 Werte: a b c d"},
+      {5210, {"x|p"}, {"mean", "sd"}, 0, "5210 erwartet [--mean M --sd S] --x X oder --p P"},
+      {5220, {"df", "x|p"}, {}, 0, "5220 erwartet --df N und --x X oder --p P"},
+      {5230, {"df", "x|p"}, {}, 0, "5230 erwartet --df N und --x X oder --p P"},
+      {5240, {"df1", "df2", "x|p"}, {}, 0, "5240 erwartet --df1 N --df2 M und --x X oder --p P"},
+      {5250, {"n", "prob", "x|p"}, {}, 0, "5250 erwartet --n N --prob P und --x X oder --p P"},
+      {5260,
+       {"population", "successes", "draws", "x|p"},
+       {},
+       0,
+       "5260 erwartet --population N --successes K --draws D und --x X oder --p P"},
+      {5270, {"lambda", "x|p"}, {}, 0, "5270 erwartet --lambda L und --x X oder --p P"},
+      {5410, {"diff", "sd", "power"}, {"alpha", "sides"}, 0, "5410 erwartet --diff D --sd S --power P"},
+      {5420, {"diff", "sd", "power"}, {"alpha", "sides"}, 0, "5420 erwartet --diff D --sd S --power P"},
+      {5430, {"p1", "p2", "power"}, {"alpha", "sides"}, 0, "5430 erwartet --p1 P --p2 Q --power P"},
+      {5620,
+       {"n"},
+       {"sides"},
+       kAnyValueCount,
+       "5620 erwartet --n N und das obere Dreieck der Korrelationsmatrix"},
+      {5630, {"limits", "counts"}, {}, 0, "5630 erwartet --limits L1,L2,.. --counts C1,C2,.."},
+  };
+  for (const CalculatorFields& f : all)
+    if (f.code == code) return &f;
+  return nullptr;
+}
+
+namespace {
+
+bool parseList(const std::string& text, std::vector<double>& list) {
+  std::vector<std::string> items;
+  SplitList(text, ',', items);
+  for (const std::string& item : items) {
+    const ParsedNumber number = ParseField(item);
+    if (number.decimals < 0) return false;
+    list.push_back(number.value);
+  }
+  return !list.empty();
+}
+
+}  // namespace
+
+std::string ReadCalculatorArguments(int code, const std::vector<std::string>& args, CalculatorInput& input) {
+  const CalculatorFields* spec = CalculatorFieldsOf(code);
+  if (!spec) return "kein Rechner mit dem Code " + std::to_string(code);
+  const auto known = [&](const std::string& name) {
+    for (const auto* names : {&spec->required, &spec->optional})
+      for (const std::string& n : *names)
+        if (n == name || ((name == "x" || name == "p") && n == "x|p")) return true;
+    return false;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i].rfind("--", 0) == 0) {
+      const std::string name = args[i].substr(2);
+      if (!known(name)) return "unbekannte Option " + args[i] + "; " + spec->usage;
+      if (i + 1 >= args.size()) return args[i] + " erwartet einen Wert";
+      const std::string& value = args[++i];
+      if (name == "limits" || name == "counts") {
+        if (!parseList(value, name == "limits" ? input.limits : input.counts))
+          return args[i - 1] + ": keine Zahlenliste: " + value;
+        input.named[name] = 1;
+        continue;
+      }
+      const ParsedNumber number = ParseField(value);
+      if (number.decimals < 0) return args[i - 1] + ": keine Zahl: " + value;
+      if (name == "rows") input.rows = number.intValue;
+      input.named[name] = number.value;
+      continue;
+    }
+    const ParsedNumber number = ParseField(args[i]);
+    if (number.decimals < 0) return "keine Zahl: " + args[i];
+    input.values.push_back(number.value);
+  }
+  for (const std::string& name : spec->required) {
+    const bool found =
+        name == "x|p" ? input.named.count("x") + input.named.count("p") == 1 : input.named.count(name) == 1;
+    if (!found) return spec->usage;
+  }
+  if (spec->positional != kAnyValueCount && input.values.size() != spec->positional) return spec->usage;
+  return {};
+}
 
 bool IsCalculator(int code) {
   return code == kPairedTTestCode || code == kContingencyCode || code == kOddsRatioCode ||

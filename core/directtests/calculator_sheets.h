@@ -38,6 +38,22 @@ struct CalculatorInput {
   std::vector<double> counts;  // 5630
 };
 
+// The inputs of a calculator by name: those it requires ("x|p": exactly one of x and p), those it may
+// take, how many plain values follow (kAnyValueCount: any), and the call that shows them.
+inline constexpr std::size_t kAnyValueCount = 999;
+struct CalculatorFields {
+  int code;
+  std::vector<std::string> required;
+  std::vector<std::string> optional;
+  std::size_t positional;
+  const char* usage;
+};
+const CalculatorFields* CalculatorFieldsOf(int code);
+
+// Reads a calculator's arguments as on the command line ("--name value" and plain values; --limits and
+// --counts take comma lists); returns the usage message when they do not fit, else an empty text.
+std::string ReadCalculatorArguments(int code, const std::vector<std::string>& args, CalculatorInput& input);
+
 // Computes the calculator of code and writes its sheet in table 1; returns the message that refuses
 // the input instead (then the tables are unchanged). alpha and sidedness come from levels unless the
 // input names "alpha" and "sides".

@@ -212,8 +212,9 @@ void TMainForm::buildMenus() {
         action->setCheckable(item.kind == MenuItemKind::Check);
         if (!item.shortcut.empty()) action->setShortcut(QKeySequence(toQString(item.shortcut)));
         if (item.code != 0) m_actions.emplace(std::pair(item.handler, item.code), action);
-        // Entries of "Tests direkt" without a test stay inactive.
-        if (item.handler == MenuHandler::DirTest && !HasDirectTest(item.code)) action->setEnabled(false);
+        // Entries of "Tests direkt" without a test or calculator stay inactive.
+        if (item.handler == MenuHandler::DirTest && !HasDirectTest(item.code) && !IsCalculator(item.code))
+          action->setEnabled(false);
         if (item.handler == MenuHandler::Analyse && !HasAnalysis(item.code)) action->setEnabled(false);
         if (!item.name.empty()) m_actionsByName.emplace(std::string(item.name), action);
         if (lastSeparator) m_separatorsBefore.emplace(std::string(item.name), lastSeparator);

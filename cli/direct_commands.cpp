@@ -148,6 +148,15 @@ int runSettings(BatchContext& context) {
 
 namespace {
 
+// With a statistics file the tests judge by its settings, without one by the defaults.
+bool settingsOf(BatchContext& context, ParamSettings& settings) {
+  if (context.options.statFile == "-") return true;
+  TParams params(context.ui);
+  if (!ReadStudyParameters(context, params)) return false;
+  settings = params.settings();
+  return true;
+}
+
 int runCalculator(BatchContext& context, int code, const std::vector<std::string>& args) {
   CalculatorInput input;
   if (const std::string usage = ReadCalculatorArguments(code, args, input); !usage.empty()) {
@@ -155,11 +164,7 @@ int runCalculator(BatchContext& context, int code, const std::vector<std::string
     return kExitUsage;
   }
   ParamSettings settings;
-  if (context.options.statFile != "-") {
-    TParams params(context.ui);
-    if (!ReadStudyParameters(context, params)) return kExitFailed;
-    settings = params.settings();
-  }
+  if (!settingsOf(context, settings)) return kExitFailed;
   TTMng tables;
   if (const auto refused = RunCalculator(code, input, LevelsOf(settings), tables)) {
     context.ui.error(*refused);
@@ -186,13 +191,8 @@ int runDirect(BatchContext& context) {
     context.ui.error(usage);
     return kExitUsage;
   }
-  // With a statistics file the tests judge by its settings, without one by the defaults.
   ParamSettings settings;
-  if (context.options.statFile != "-") {
-    TParams params(context.ui);
-    if (!ReadStudyParameters(context, params)) return kExitFailed;
-    settings = params.settings();
-  }
+  if (!settingsOf(context, settings)) return kExitFailed;
   std::vector<std::string> texts;
   for (const std::string& value : values) texts.push_back(utf8ToWin1252(value));
   TTMng tables;

@@ -48,7 +48,18 @@ constexpr std::array kCommands{
         "                              5010 MW1 SD1 N1 MW2 SD2 N2   t-Test, unabhängige Stichproben\n"
         "                              5050 a b c d                 McNemar-Test\n"
         "                              5070 a b c d                 Sensitivität, Spezifität, ...\n"
-        "                              5610 N1 p1 N2 p2 ...         Chi-Quadrat Anpassungstest",
+        "                              5610 N1 p1 N2 p2 ...         Chi-Quadrat Anpassungstest\n"
+        "                              5020 MWDIFF SD N             t-Test, verbundene Stichproben\n"
+        "                              5030 --rows R ZELLEN...      Kontingenztafel\n"
+        "                              5060 a b c d                 Odds Ratio / Relatives Risiko\n"
+        "                              5210-5270 PARAMETER --x X | --p P   Verteilungen (5210 [--mean M\n"
+        "                                --sd S], 5220/5230 --df N, 5240 --df1 N --df2 M, 5250 --n N\n"
+        "                                --prob P, 5260 --population N --successes K --draws D,\n"
+        "                                5270 --lambda L)\n"
+        "                              5410/5420 --diff D --sd S --power P, 5430 --p1 P --p2 Q --power P\n"
+        "                                [--alpha A --sides 1|2]      Fallzahlen\n"
+        "                              5620 --n N r12 r13 ...       partielle Korrelationen\n"
+        "                              5630 --limits L1,.. --counts C1,..   klassierte Daten",
         runDirect},
     BatchCommand{
         "class", true,

@@ -7,6 +7,7 @@
 #include "cli/batch_commands.h"
 #include "core/base/win1252.h"
 #include "core/datafile/params.h"
+#include "core/directtests/calculator_sheets.h"
 #include "core/directtests/direct_tests.h"
 #include "core/directtests/error_levels.h"
 #include "core/output/table_manager.h"
@@ -111,7 +112,8 @@ std::string checkValueCount(int code, std::size_t count) {
                  ? ""
                  : "5610 erwartet 2 bis 15 Paare: N1 p1 N2 p2 ...";
     default:
-      return "kein direkter Test mit dem Code " + std::to_string(code) + " (Tests: 5010, 5050, 5070, 5610)";
+      return "kein direkter Test mit dem Code " + std::to_string(code) +
+             " (Tests: 5010, 5050, 5070, 5610; Rechner: 5020, 5030, 5060, 5210-5270, 5410-5430, 5620, 5630)";
   }
 }
 
@@ -144,6 +146,36 @@ int runSettings(BatchContext& context) {
   return kExitDone;
 }
 
+namespace {
+
+// With a statistics file the tests judge by its settings, without one by the defaults.
+bool settingsOf(BatchContext& context, ParamSettings& settings) {
+  if (context.options.statFile == "-") return true;
+  TParams params(context.ui);
+  if (!ReadStudyParameters(context, params)) return false;
+  settings = params.settings();
+  return true;
+}
+
+int runCalculator(BatchContext& context, int code, const std::vector<std::string>& args) {
+  CalculatorInput input;
+  if (const std::string usage = ReadCalculatorArguments(code, args, input); !usage.empty()) {
+    context.ui.error(usage);
+    return kExitUsage;
+  }
+  ParamSettings settings;
+  if (!settingsOf(context, settings)) return kExitFailed;
+  TTMng tables;
+  if (const auto refused = RunCalculator(code, input, LevelsOf(settings), tables)) {
+    context.ui.error(*refused);
+    return kExitFailed;
+  }
+  WriteResultTables(context, tables, fileNameOf(context));
+  return kExitDone;
+}
+
+}  // namespace
+
 int runDirect(BatchContext& context) {
   const std::vector<std::string>& args = context.options.args;
   if (args.empty()) {
@@ -152,19 +184,15 @@ int runDirect(BatchContext& context) {
   }
   const ParsedNumber code = ParseField(args[0]);
   const std::vector<std::string> values(args.begin() + 1, args.end());
+  if (code.decimals == 0 && IsCalculator(code.intValue)) return runCalculator(context, code.intValue, values);
   const std::string usage = code.decimals == 0 ? checkValueCount(code.intValue, values.size())
                                                : "kein Code eines Tests: " + args[0];
   if (!usage.empty()) {
     context.ui.error(usage);
     return kExitUsage;
   }
-  // With a statistics file the tests judge by its settings, without one by the defaults.
   ParamSettings settings;
-  if (context.options.statFile != "-") {
-    TParams params(context.ui);
-    if (!ReadStudyParameters(context, params)) return kExitFailed;
-    settings = params.settings();
-  }
+  if (!settingsOf(context, settings)) return kExitFailed;
   std::vector<std::string> texts;
   for (const std::string& value : values) texts.push_back(utf8ToWin1252(value));
   TTMng tables;

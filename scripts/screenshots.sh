@@ -9,6 +9,8 @@ for shot in main table; do
   xvfb-run -a -s "-screen 0 1280x800x24" ./build/take_screenshot "$PWD" "$shot" "docs/$shot-window.png"
   echo "docs/$shot-window.png"
 done
+xvfb-run -a -s "-screen 0 1280x800x24" ./build/take_screenshot "$PWD" distributions docs/distributions.png
+echo "docs/distributions.png"
 xvfb-run -a -s "-screen 0 1280x800x24" ./scripts/analysis_screenshots.sh "$PWD/build" "$PWD"
 echo "docs/analysis-selection.png docs/analysis-result.png docs/frequencies.png"
 xvfb-run -a -s "-screen 0 1280x800x24" ./scripts/manip_screenshot.sh "$PWD/build" "$PWD"

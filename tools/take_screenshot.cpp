@@ -2,9 +2,12 @@
 // a real X server (run it under Xvfb: scripts/screenshots.sh). "screen" takes the whole screen as it
 // is, with the windows of other programs (the installed program under a window manager).
 //
-//   take_screenshot SOURCE_DIR main|table|screen OUTPUT.png
+//   take_screenshot SOURCE_DIR main|table|distributions|screen OUTPUT.png
+// "distributions" shows the t distribution calculator filled in over the window.
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -13,6 +16,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/directtests/calculator_dialog.h"
 #include "app/shell/main_window.h"
 #include "app/shell/program_icon.h"
 #include "app/shell/qt_text.h"
@@ -22,7 +26,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setWindowIcon(veltrix::programIcon());
   if (argc != 4) {
-    std::fprintf(stderr, "usage: take_screenshot SOURCE_DIR main|table|screen OUTPUT.png\n");
+    std::fprintf(stderr, "usage: take_screenshot SOURCE_DIR main|table|distributions|screen OUTPUT.png\n");
     return 1;
   }
   const QString source = QString::fromLocal8Bit(argv[1]);
@@ -57,7 +61,22 @@ int main(int argc, char* argv[]) {
   // The file menu open with the hint of its first entry in the status bar; the screen is grabbed so that
   // the open menu is in the picture. exit() ends the event loop at once, without the closing question.
   QMenu* fileMenu = window.menuBar()->actions().front()->menu();
-  if (table) {
+  if (mode == QStringLiteral("distributions")) {
+    // The calculator of the t distribution, asked for the 97.5 % quantile with 10 d.f.
+    QTimer::singleShot(800, [&] { window.action(veltrix::MenuHandler::DirTest, 5220)->trigger(); });
+    QTimer::singleShot(1400, [&] {
+      auto* dialog = dynamic_cast<veltrix::TCalcDlg*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        QWidget* modal = QApplication::activeModalWidget();
+        std::fprintf(stderr, "no calculator dialog: %s\n", modal ? modal->metaObject()->className() : "none");
+        return QCoreApplication::exit(4);
+      }
+      dialog->field("df")->setText(QStringLiteral("10"));
+      dialog->xOrP()->setCurrentIndex(1);
+      dialog->field("x|p")->setText(QStringLiteral("0.975"));
+      dialog->move(window.frameGeometry().x() + 300, window.frameGeometry().y() + 200);
+    });
+  } else if (table) {
     // The structure listing of the sample study in the table window.
     QTimer::singleShot(800, [&] { window.action(veltrix::MenuHandler::Struct, 4060)->trigger(); });
   } else {

@@ -14,7 +14,7 @@
 
 #include "app/shell/dialog_buttons.h"
 #include "app/shell/qt_text.h"
-#include "app/shell/qt_ui.h"
+#include "app/shell/window_placement.h"
 #include "core/base/win1252.h"
 
 namespace veltrix {

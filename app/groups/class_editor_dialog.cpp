@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/shell/qt_text.h"
-#include "app/shell/qt_ui.h"
+#include "app/shell/window_placement.h"
 #include "core/base/win1252.h"
 
 namespace veltrix {

@@ -18,7 +18,7 @@
 
 #include "app/shell/editor_lines.h"
 #include "app/shell/qt_text.h"
-#include "app/shell/qt_ui.h"
+#include "app/shell/window_placement.h"
 #include "core/base/win1252.h"
 #include "core/stats/text_helpers.h"
 

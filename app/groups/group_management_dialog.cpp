@@ -15,7 +15,7 @@
 #include "app/groups/class_editor_dialog.h"
 #include "app/groups/group_editor_dialog.h"
 #include "app/shell/qt_text.h"
-#include "app/shell/qt_ui.h"
+#include "app/shell/window_placement.h"
 #include "core/base/win1252.h"
 
 namespace veltrix {

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/shell/qt_ui.h"
+#include "app/shell/window_placement.h"
 
 namespace veltrix {
 

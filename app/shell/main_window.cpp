@@ -21,6 +21,7 @@
 
 #include "app/analysis/selection_dialog.h"
 #include "app/datafile/structure_dialogs.h"
+#include "app/directtests/calculator_dialog.h"
 #include "app/directtests/error_levels_dialog.h"
 #include "app/entry/input_dialog.h"
 #include "app/groups/group_management_dialog.h"
@@ -35,6 +36,7 @@
 #include "app/shell/qt_ui.h"
 #include "app/shell/text_options_dialog.h"
 #include "core/analysis/variable_selection.h"
+#include "core/directtests/calculator_sheets.h"
 #include "core/directtests/direct_tests.h"
 #include "core/directtests/error_levels.h"
 #include "core/output/print_manager.h"
@@ -210,8 +212,9 @@ void TMainForm::buildMenus() {
         action->setCheckable(item.kind == MenuItemKind::Check);
         if (!item.shortcut.empty()) action->setShortcut(QKeySequence(toQString(item.shortcut)));
         if (item.code != 0) m_actions.emplace(std::pair(item.handler, item.code), action);
-        // Entries of "Tests direkt" without a test stay inactive.
-        if (item.handler == MenuHandler::DirTest && !HasDirectTest(item.code)) action->setEnabled(false);
+        // Entries of "Tests direkt" without a test or calculator stay inactive.
+        if (item.handler == MenuHandler::DirTest && !HasDirectTest(item.code) && !IsCalculator(item.code))
+          action->setEnabled(false);
         if (item.handler == MenuHandler::Analyse && !HasAnalysis(item.code)) action->setEnabled(false);
         if (!item.name.empty()) m_actionsByName.emplace(std::string(item.name), action);
         if (lastSeparator) m_separatorsBefore.emplace(std::string(item.name), lastSeparator);
@@ -349,6 +352,14 @@ void TMainForm::runAnalysis(int code) {
 }
 
 void TMainForm::runDirectTest(int code, bool repeat) {
+  if (IsCalculator(code)) {
+    TCalcDlg dialog(code, m_state->ui, m_state->significance, *m_state->tables, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    m_state->directTestCode = code;
+    m_state->directTestInputs.clear();
+    showTables();
+    return;
+  }
   if (!HasDirectTest(code)) return QApplication::beep();
   if (!repeat) {
     m_state->directTestCode = 0;

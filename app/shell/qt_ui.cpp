@@ -18,7 +18,6 @@
 #include "app/shell/path_dialog.h"
 #include "app/shell/qt_text.h"
 #include "app/shell/select_box_dialog.h"
-#include "core/shell/placement.h"
 
 namespace veltrix {
 
@@ -40,25 +39,6 @@ class PlacedMessageBox : public QMessageBox {
   int m_hint;
 };
 
-QRect screenArea(const QWidget* owner) {
-  QScreen* screen = screenOf(owner);
-  return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-}
-
-ScreenSize sizeOf(const QSize& size) {
-  return {size.width(), size.height()};
-}
-
-// The outer size with the window frame, which the widget learns only some time after it is shown.
-ScreenSize outerSize(const QWidget* window) {
-  QSize size = window->size();
-  if (const QWindow* handle = window->windowHandle()) {
-    const QMargins frame = handle->frameMargins();
-    size += QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-  }
-  return sizeOf(size);
-}
-
 }  // namespace
 
 QString toDisplayText(std::string_view text) {
@@ -66,23 +46,6 @@ QString toDisplayText(std::string_view text) {
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return shown;
-}
-
-QScreen* screenOf(const QWidget* owner) {
-  if (owner && owner->screen()) return owner->screen();
-  return QGuiApplication::primaryScreen();
-}
-
-void placeMessageBox(QWidget* box, const QWidget* owner, int hint) {
-  const QRect area = screenArea(owner);
-  const ScreenPoint at = messageBoxPosition(hint, sizeOf(area.size()), outerSize(box));
-  box->move(area.topLeft() + QPoint(at.x, at.y));
-}
-
-void placeDialog(QWidget* dialog, const QWidget* owner, int hint) {
-  const QRect area = screenArea(owner);
-  const ScreenPoint at = dialogPosition(hint, sizeOf(area.size()), outerSize(dialog));
-  dialog->move(area.topLeft() + QPoint(at.x, at.y));
 }
 
 QtUi::QtUi(QWidget* parent) : m_parent(parent) {}

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/shell/window_placement.h"
 #include "core/base/ui.h"
 
 class QWidget;
@@ -82,10 +83,5 @@ class QtUi : public Ui {
 
 // Text of the program (CR LF line breaks, Windows-1252) as shown in a label.
 QString toDisplayText(std::string_view text);
-
-// The screen a window of this owner appears on, and where it goes on it for a placement hint.
-QScreen* screenOf(const QWidget* owner);
-void placeMessageBox(QWidget* box, const QWidget* owner, int hint);
-void placeDialog(QWidget* dialog, const QWidget* owner, int hint);
 
 }  // namespace veltrix

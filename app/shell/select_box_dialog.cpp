@@ -10,7 +10,7 @@
 
 #include "app/shell/dialog_buttons.h"
 #include "app/shell/qt_text.h"
-#include "app/shell/qt_ui.h"
+#include "app/shell/window_placement.h"
 
 namespace veltrix {
 

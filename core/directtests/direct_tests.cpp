@@ -223,6 +223,11 @@ Sheet goodnessOfFitSheet(const CheckedValueDialog& d, const SignificanceLevels& 
 
 }  // namespace
 
+void WriteDirectSheet(TTMng& tables, int code, const std::string& title,
+                      const std::vector<std::string>& lines) {
+  writeSheet(tables, code, Sheet{title, lines});
+}
+
 bool HasDirectTest(int code) {
   return code == kTwoSampleTTestCode || code == kMcNemarCode || code == kSensitivityCode ||
          code == kGoodnessOfFitCode;

@@ -65,4 +65,9 @@ GoodnessOfFitResult GoodnessOfFit(const std::vector<double>& observed,
 std::optional<std::vector<std::string>> TDTest(int code, Ui& ui, const SignificanceLevels& levels,
                                                TTMng& tables, const std::vector<std::string>* preset);
 
+// Writes a result sheet of the direct tests: table 1 (the tables cleared first) with title and lines,
+// the tab "Ergebnis", code and help topic code * 10, and the test button that repeats the test.
+void WriteDirectSheet(TTMng& tables, int code, const std::string& title,
+                      const std::vector<std::string>& lines);
+
 }  // namespace veltrix

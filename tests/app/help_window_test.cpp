@@ -83,13 +83,16 @@ class HelpWindowTest : public QObject {
   // A page may say that its description follows only while its command does nothing yet.
   void pagesOfWorkingCommandsAreWrittenInFull() {
     const char* const working[] = {
-        "allgbed",    "allgtabgrf", "baw_grfallg", "bfilesel", "bpathsel", "boptx",     "bcoldlg", "bstshow",
-        "birrtumw",   "buttest",    "bmcnemar",    "bsensi",   "bchiqanp", "bgrpkldef", "bgrpdef", "bklsdef",
-        "bawd110",    "bawe110",    "bawd120",     "bawe120",  "bawd130",  "bawe130",   "bawd190", "bawe190",
-        "bawd310",    "bawe310",    "bawd320",     "bawe320",  "bawd330",  "bawe330",   "bawd340", "bawe340",
-        "bdatmanipu", "bdatm14100", "bstvneu",     "bstvfrei", "bstwarn",  "bstsneu",   "bdinp",   "bdsort",
-        "bawd410",    "bawe410",    "bawd420",     "bawe420",  "blogrank", "bawd210",   "bawe210", "bawd510",
-        "bawe510",    "bawd520",    "bawe520",     "bawd610",  "bawe610"};
+        "allgbed",   "allgtabgrf", "baw_grfallg", "bfilesel", "bpathsel",   "boptx",      "bcoldlg",
+        "bstshow",   "birrtumw",   "buttest",     "bmcnemar", "bsensi",     "bchiqanp",   "bgrpkldef",
+        "bgrpdef",   "bklsdef",    "bawd110",     "bawe110",  "bawd120",    "bawe120",    "bawd130",
+        "bawe130",   "bawd190",    "bawe190",     "bawd310",  "bawe310",    "bawd320",    "bawe320",
+        "bawd330",   "bawe330",    "bawd340",     "bawe340",  "bdatmanipu", "bdatm14100", "bstvneu",
+        "bstvfrei",  "bstwarn",    "bstsneu",     "bdinp",    "bdsort",     "bawd410",    "bawe410",
+        "bawd420",   "bawe420",    "blogrank",    "bawd210",  "bawe210",    "bawd510",    "bawe510",
+        "bawd520",   "bawe520",    "bawd610",     "bawe610",  "battest",    "bchiqtest",  "boddsrat",
+        "bvnormv",   "bvtvert",    "bvchiv",      "bvfvert",  "bvbinomv",   "bvhypgv",    "bvpoisson",
+        "bfzuttest", "bfzattest",  "bfzprzvgl",   "bpartkor", "bkgklass"};
     const QRegularExpression follows(QStringLiteral("Beschreibung[^.]*folgt"));
     for (const char* topic : working) {
       QTextDocument document;

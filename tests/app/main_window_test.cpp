@@ -138,7 +138,7 @@ class MainWindowTest : public QObject {
   void directTestsShowTheirSheetAndTheTestButtonRepeatsThem() {
     auto window = makeWindow();
     window->show();
-    QVERIFY2(!window->action(MenuHandler::DirTest, 5020)->isEnabled(), "an entry without a test is inactive");
+    QVERIFY2(window->action(MenuHandler::DirTest, 5020)->isEnabled(), "the calculators are active");
     QVERIFY(window->action(MenuHandler::DirTest, 5050)->isEnabled());
 
     // McNemar needs no statistics file: type the four-fold table and confirm.

@@ -41,7 +41,7 @@ run - direct 5610 5 0.5 "" ""
 check "a single filled category is refused, not asked again" test "$status" -eq 2
 check "with the reason" contains "$err" "Mindestens zwei Kategorien"
 
-run - direct 5020 1 2 3 4
+run - direct 5040 1 2 3 4
 check "an entry without a test is a usage error" test "$status" -eq 1
 check "it says which tests exist" contains "$err" "5010, 5050, 5070, 5610"
 run - direct 5010 1 2 3

@@ -175,7 +175,7 @@ void ExtremeRecords::add(const double* x) {
   for (int v = 0; v < m_k; ++v) {
     for (const bool high : {false, true}) {
       auto& list = m_lists[static_cast<std::size_t>(2 * v + (high ? 1 : 0))];
-      const auto beyond = [v, high](double a, double b) { return high ? a > b : a < b; };
+      const auto beyond = [high](double a, double b) { return high ? a > b : a < b; };
       if (list.size() >= 2) {
         if (!beyond(x[v], list.back()[static_cast<std::size_t>(v)])) continue;
         list.pop_back();

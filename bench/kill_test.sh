@@ -53,7 +53,7 @@ now() { date +%s.%N; }
 
 status=0
 printf '%-8s %6s %6s %6s %8s %8s %10s\n' command kills old new failed strays "run (s)"
-for name in enter delete sort manip; do
+for name in ${ONLY:-enter delete sort manip}; do
   # The arguments as veltrix-batch takes them (--yes before the file name).
   case $name in
     enter) args=("$S" enter 50000 'BEM>=abc') ;;
@@ -107,8 +107,8 @@ for name in enter delete sort manip; do
         why="$why; the new file does not read: $(cat "$W/err")"
       fi
     fi
-    left=$(find "$W" -maxdepth 1 -name 'k.*-????????' | wc -l)
-    [ "$left" -eq 0 ] || why="$why; $left temporary files of the killed run are left after the next writer"
+    left=$(find "$W" -maxdepth 1 -name 'k.*-????????' -printf '%f ')
+    [ -z "$left" ] || why="$why; temporary files of the killed run are left after the next writer: $left"
     case $state in old) old=$((old + 1)) ;; new) new=$((new + 1)) ;; esac
     if [ -n "$why" ]; then
       failed=$((failed + 1))

@@ -460,6 +460,10 @@ bool linkToBackup(const std::string& target, const std::string& backup) {
     errno = failure;
     return false;
   }
+  // A backup that is a link to the statistics file already (a swap interrupted after its backup step
+  // leaves one) makes the rename do nothing: both names are that file. The temporary name goes, the
+  // backup name keeps the previous file.
+  ::unlink(temporary.c_str());
   return true;
 }
 

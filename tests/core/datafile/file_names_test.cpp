@@ -553,6 +553,15 @@ TEST_F(FileNamesTest, AWorkFileIsSwappedInAndThePreviousFileBecomesTheBackup) {
   EXPECT_EQ(readBytes(backup), "new\r\n");
   // The backup took its place by a rename: no temporary name is left.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 2);
+  // A swap killed after its backup step leaves the backup a link to the statistics file; the next
+  // swap keeps that file as the backup and leaves no temporary name either.
+  std::filesystem::remove(backup);
+  std::filesystem::create_hard_link(stat, backup);
+  writeBytes(work, "after the kill\r\n");
+  ASSERT_EQ(SwapInWorkFile(stat, work, backup), SwapOutcome::Swapped);
+  EXPECT_EQ(readBytes(stat), "after the kill\r\n");
+  EXPECT_EQ(readBytes(backup), "newest\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 2);
 }
 
 // The backup copy is whole or not there: written beside the backup under a temporary name and renamed

@@ -59,6 +59,15 @@ inline void PutGroups(TParams& params, const std::vector<std::string>& definitio
   }
 }
 
+// The variables of the time-event targets: T the time (columns 1..8), Z the censoring mark (10..11)
+// and G the group (13).
+inline void PutTimeEventVariables(TParams& params) {
+  params.putVariable(1, "T", 1, 8);
+  params.putVariable(2, "Z", 10, 2);
+  params.putVariable(3, "G", 13, 1);
+  params.setVariableCount(3);
+}
+
 // The five work files of a run: dir/w0 .. dir/w4.
 inline void UseWorkFiles(AnalysisContext& context, const std::string& dir) {
   for (std::size_t i = 0; i < context.workFiles.size(); ++i)

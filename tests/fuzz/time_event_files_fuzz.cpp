@@ -41,10 +41,7 @@ void Analyse(const std::string& dir, int code, Result& result) {
            "19+          2\r\n");
   AnsweringUi ui;
   TParams params(ui);
-  params.putVariable(1, "T", 1, 8);
-  params.putVariable(2, "Z", 10, 2);
-  params.putVariable(3, "G", 13, 1);
-  params.setVariableCount(3);
+  PutTimeEventVariables(params);
   params.putClassDivision(1, test::numericDivision({2, 4, 6}));
   PutGroups(params, {"G : 1", "G : 2"});
   AnalysisContext context(ui, params, result.tables, code);

@@ -23,10 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteStudyFile(dir, data, size);
   AnsweringUi ui;
   TParams params(ui);
-  params.putVariable(1, "T", 1, 8);
-  params.putVariable(2, "Z", 10, 2);
-  params.putVariable(3, "G", 13, 1);
-  params.setVariableCount(3);
+  PutTimeEventVariables(params);
   params.putClassDivision(1, test::numericDivision({-1, 2, 4, 6}));
   PutGroups(params, {"G : 1", "G : 2", "G : 1,2"});
 

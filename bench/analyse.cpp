@@ -9,16 +9,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "bench/child_figures.h"
-#include "cli/batch.h"
+#include "bench/batch_study.h"
 #include "core/analysis/analysis_procedure.h"
 #include "core/analysis/data_pass.h"
 #include "core/datafile/params.h"
-#include "core/groups/group_language.h"
 #include "tests/support/recording_ui.h"
 
 namespace {
@@ -31,12 +28,7 @@ bool MakeStudy(const std::string& dir, long records) {
   params.putVariable(1, "G", 1, 1);
   params.putVariable(2, "X", 3, 5);
   params.setVariableCount(2);
-  for (int g = 1; g <= 4; ++g) {
-    const veltrix::GroupCompileResult r = veltrix::CompileGroupDefinition(
-        params, {"G : " + std::to_string(g)}, "Gruppe", "G" + std::to_string(g));
-    if (!r.ok) return false;
-    params.putGroup(g, r.record);
-  }
+  if (!veltrix::bench::PutGroupsOfG(params, 4)) return false;
   if (!params.write()) return false;
   std::ofstream out(dir + "/bench.dt1", std::ios::binary);
   std::uint32_t state = 12345;
@@ -90,17 +82,11 @@ int main() {
         veltrix::TRunIt run(ui, procedure);
         return run.run(file, 1).ok ? 0 : 2;
       });
-      const Figures analyse = Child([&] {
-        std::ostringstream out, err;
-        return veltrix::cli::runBatch({file, "analyse", "11", "--vars1", "X", "--groups1", "1,2,3,4"}, out,
-                                      err);
-      });
+      const Figures analyse =
+          veltrix::bench::BatchChild({file, "analyse", "11", "--vars1", "X", "--groups1", "1,2,3,4"});
       // Frequencies of X in classes of 50 (standard division 5) by the four groups.
-      const Figures frequencies = Child([&] {
-        std::ostringstream out, err;
-        return veltrix::cli::runBatch(
-            {file, "analyse", "31", "--vars1", "X", "--class1", "5", "--groups1", "1,2,3,4"}, out, err);
-      });
+      const Figures frequencies = veltrix::bench::BatchChild(
+          {file, "analyse", "31", "--vars1", "X", "--class1", "5", "--groups1", "1,2,3,4"});
       if (frequencies.status != 0) {
         std::printf("analyse 31 failed (%d)\n", frequencies.status);
         return 1;

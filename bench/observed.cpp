@@ -14,14 +14,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "bench/child_figures.h"
-#include "cli/batch.h"
+#include "bench/batch_study.h"
 #include "core/datafile/params.h"
-#include "core/groups/group_language.h"
 #include "tests/support/recording_ui.h"
 
 namespace {
@@ -43,12 +40,7 @@ bool MakeStudy(const std::string& dir, long records, bool csv) {
   params.putVariable(1, "G", 1, 1);
   for (int v = 1; v <= kVariables; ++v) params.putVariable(v + 1, Name(v), 3 + 7 * (v - 1), 6);
   params.setVariableCount(kVariables + 1);
-  for (int g = 1; g <= 2; ++g) {
-    const veltrix::GroupCompileResult r = veltrix::CompileGroupDefinition(
-        params, {"G : " + std::to_string(g)}, "Gruppe", "G" + std::to_string(g));
-    if (!r.ok) return false;
-    params.putGroup(g, r.record);
-  }
+  if (!veltrix::bench::PutGroupsOfG(params, 2)) return false;
   if (!params.write()) return false;
   std::ofstream out(dir + "/bench.dt1", std::ios::binary);
   std::ofstream table;
@@ -84,46 +76,23 @@ std::string Names(int count) {
   return names;
 }
 
-using veltrix::bench::Child;
-using veltrix::bench::Figures;
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    std::filesystem::create_directories(argv[1]);
-    return MakeStudy(argv[1], 1000000L, true) ? 0 : 1;
-  }
-  const std::string dir = std::filesystem::temp_directory_path().string() + "/veltrix-bench-observed";
-  std::filesystem::create_directories(dir);
-  for (const long records : {100000L, 1000000L}) {
-    if (!MakeStudy(dir, records, false)) {
-      std::printf("could not write the study in %s\n", dir.c_str());
-      return 1;
-    }
-    const std::string file = dir + "/bench.dt1";
-    const std::vector<std::pair<std::string, std::string>> runs = {
-        {"51", "V01"}, {"61", Names(20)}, {"21", Names(10)}};
-    for (const auto& [code, variables] : runs) {
-      double best = 1e9;
-      long peakKb = 0;
-      for (int round = 0; round < 3; ++round) {
-        const Figures f = Child([&] {
-          std::ostringstream out, err;
-          return veltrix::cli::runBatch({file, "analyse", code, "--vars1", variables, "--groups1", "0"}, out,
-                                        err);
-        });
-        if (f.status != 0) {
-          std::printf("analyse %s failed (%d)\n", code.c_str(), f.status);
-          return 1;
+  return veltrix::bench::StudyMain(
+      argc, argv, "observed", MakeStudy, [](const std::string& file, long records) {
+        const std::vector<std::pair<std::string, std::string>> runs = {
+            {"51", "V01"}, {"61", Names(20)}, {"21", Names(10)}};
+        for (const auto& [code, variables] : runs) {
+          const veltrix::bench::Figures f =
+              veltrix::bench::BestOfThree({file, "analyse", code, "--vars1", variables, "--groups1", "0"});
+          if (f.status != 0) {
+            std::printf("analyse %s failed (%d)\n", code.c_str(), f.status);
+            return false;
+          }
+          std::printf("%8ld records (%ld bytes): analyse %s %.3f s (%ld KB peak)\n", records,
+                      static_cast<long>(std::filesystem::file_size(file)), code.c_str(), f.seconds, f.peakKb);
         }
-        best = std::min(best, f.seconds);
-        peakKb = f.peakKb;
-      }
-      std::printf("%8ld records (%ld bytes): analyse %s %.3f s (%ld KB peak)\n", records,
-                  static_cast<long>(std::filesystem::file_size(file)), code.c_str(), best, peakKb);
-    }
-  }
-  std::filesystem::remove_all(dir);
-  return 0;
+        return true;
+      });
 }

@@ -14,13 +14,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "bench/child_figures.h"
-#include "cli/batch.h"
+#include "bench/batch_study.h"
 #include "core/datafile/params.h"
-#include "core/groups/group_language.h"
 #include "core/stats/real48.h"
 #include "tests/support/recording_ui.h"
 
@@ -36,12 +33,7 @@ bool MakeStudy(const std::string& dir, long records, bool csv) {
   params.putVariable(2, "T", 3, 4);
   params.putVariable(3, "E", 8, 1);
   params.setVariableCount(3);
-  for (int g = 1; g <= 2; ++g) {
-    const veltrix::GroupCompileResult r = veltrix::CompileGroupDefinition(
-        params, {"G : " + std::to_string(g)}, "Gruppe", "G" + std::to_string(g));
-    if (!r.ok) return false;
-    params.putGroup(g, r.record);
-  }
+  if (!veltrix::bench::PutGroupsOfG(params, 2)) return false;
   veltrix::ClassDivisionRecord years{};
   years[0] = 20;
   years[1] = 9;
@@ -69,48 +61,24 @@ bool MakeStudy(const std::string& dir, long records, bool csv) {
   return out.good() && (!csv || table.good());
 }
 
-using veltrix::bench::Child;
-using veltrix::bench::Figures;
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    std::filesystem::create_directories(argv[1]);
-    return MakeStudy(argv[1], 1000000L, true) ? 0 : 1;
-  }
-  const std::string dir = std::filesystem::temp_directory_path().string() + "/veltrix-bench-time-event";
-  std::filesystem::create_directories(dir);
-  for (const long records : {100000L, 1000000L}) {
-    if (!MakeStudy(dir, records, false)) {
-      std::printf("could not write the study in %s\n", dir.c_str());
-      return 1;
-    }
-    const std::string file = dir + "/bench.dt1";
-    for (const int code : {41, 42}) {
-      double best = 1e9;
-      long peakKb = 0;
-      for (int round = 0; round < 3; ++round) {
-        const Figures f = Child([&] {
-          std::ostringstream out, err;
-          if (code == 41)
-            return veltrix::cli::runBatch(
-                {file, "analyse", "41", "--vars1", "T", "--vars2", "E", "--groups1", "1,2"}, out, err);
-          return veltrix::cli::runBatch(
-              {file, "analyse", "42", "--vars1", "T", "--class1", "20", "--vars2", "E", "--groups1", "1,2"},
-              out, err);
-        });
-        if (f.status != 0) {
-          std::printf("analyse %d failed (%d)\n", code, f.status);
-          return 1;
+  return veltrix::bench::StudyMain(
+      argc, argv, "time-event", MakeStudy, [](const std::string& file, long records) {
+        for (const int code : {41, 42}) {
+          const veltrix::bench::Figures f = veltrix::bench::BestOfThree(
+              code == 41 ? std::vector<std::string>{file, "analyse", "41", "--vars1", "T", "--vars2", "E",
+                                                    "--groups1", "1,2"}
+                         : std::vector<std::string>{file, "analyse", "42", "--vars1", "T", "--class1", "20",
+                                                    "--vars2", "E", "--groups1", "1,2"});
+          if (f.status != 0) {
+            std::printf("analyse %d failed (%d)\n", code, f.status);
+            return false;
+          }
+          std::printf("%8ld records (%ld bytes): analyse %d %.3f s (%ld KB peak)\n", records,
+                      static_cast<long>(std::filesystem::file_size(file)), code, f.seconds, f.peakKb);
         }
-        best = std::min(best, f.seconds);
-        peakKb = f.peakKb;
-      }
-      std::printf("%8ld records (%ld bytes): analyse %d %.3f s (%ld KB peak)\n", records,
-                  static_cast<long>(std::filesystem::file_size(file)), code, best, peakKb);
-    }
-  }
-  std::filesystem::remove_all(dir);
-  return 0;
+        return true;
+      });
 }

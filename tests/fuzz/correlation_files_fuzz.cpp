@@ -3,40 +3,23 @@
 // matrix, the plot sample or the extremes) and how - replaced by the remaining bytes, or patched with
 // them as (offset, byte) triples so that most of the file stays valid. The reader must refuse the
 // files or hand out finite values of the right count, never crash or read out of bounds.
-#include <unistd.h>
-
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 
-#include "core/analysis/descriptors.h"
 #include "core/analysis/selection_slots.h"
-#include "core/analysis/variable_selection.h"
-#include "core/datafile/params.h"
-#include "core/output/table_layout.h"
 #include "core/procedures/correlation.h"
 #include "core/procedures/correlation_files.h"
-#include "core/procedures/families.h"
-#include "tests/support/recording_ui.h"
+#include "tests/fuzz/fuzz_study.h"
 
 namespace {
 
 using namespace veltrix;
-
-std::string ReadAll(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-void WriteAll(const std::string& name, const std::string& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using namespace veltrix::fuzz;
 
 // The three work files of a valid result.
 std::array<std::string, 3> ValidFiles(const std::string& dir) {
@@ -52,15 +35,13 @@ std::array<std::string, 3> ValidFiles(const std::string& dir) {
   params.putVariable(2, "Y", 6, 3);
   params.putVariable(3, "Z", 10, 3);
   params.setVariableCount(3);
-  const PreparedAnalysis prepared = PrepareDescriptor(21);
-  VariableSelectionModel model(ui, params, 21, prepared.descriptor, prepared.title);
-  model.setEntries(kVariableBox1, {"X", "Y", "Z"});
-  model.setEntries(kGroupBox1, {"0"});
-  if (!model.accept()) std::abort();
   TTMnX tables;
   AnalysisContext context(ui, params, tables, 21);
-  for (std::size_t i = 0; i < 5; ++i) context.workFiles[i] = dir + "/w" + std::to_string(i);
-  if (!RunAnalysisPass(context, dir + "/s.dt1", prepared.title).ok) std::abort();
+  const bool ok = RunPass(context, nullptr, dir, [](VariableSelectionModel& model) {
+    model.setEntries(kVariableBox1, {"X", "Y", "Z"});
+    model.setEntries(kGroupBox1, {"0"});
+  });
+  if (!ok) std::abort();
   if (!ReadCorrelationFiles(ui, dir + "/w2", dir + "/w3", dir + "/w4")) std::abort();
   return {ReadAll(dir + "/w2"), ReadAll(dir + "/w3"), ReadAll(dir + "/w4")};
 }
@@ -69,12 +50,7 @@ std::array<std::string, 3> ValidFiles(const std::string& dir) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const std::string dir = [] {
-    const std::string d =
-        std::filesystem::temp_directory_path().string() + "/veltrix-fuzz-corr-" + std::to_string(::getpid());
-    std::filesystem::create_directories(d);
-    return d;
-  }();
+  static const std::string dir = MakeFuzzDir("corr");
   static const std::array<std::string, 3> valid = ValidFiles(dir);
   const int which = data[0] % 3;
   const bool patch = (data[0] & 4) != 0;

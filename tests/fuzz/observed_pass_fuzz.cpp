@@ -2,50 +2,23 @@
 // normality test (51, a numeric and a text variable) and the data display (61): the first byte chooses
 // the code, the variables and the sidedness. Nothing may crash, read out of bounds, or print a number
 // that is not finite.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "core/analysis/descriptors.h"
 #include "core/analysis/selection_slots.h"
-#include "core/analysis/variable_selection.h"
-#include "core/datafile/params.h"
-#include "core/groups/group_language.h"
 #include "core/output/plain_text.h"
-#include "core/output/table_layout.h"
-#include "core/procedures/families.h"
-#include "tests/support/recording_ui.h"
-
-namespace {
-
-using namespace veltrix;
-
-bool Finite(const std::string& text) {
-  return text.find("nan") == std::string::npos && text.find("NaN") == std::string::npos &&
-         text.find("INF") == std::string::npos;
-}
-
-}  // namespace
+#include "tests/fuzz/fuzz_study.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace veltrix;
+  using namespace veltrix::fuzz;
   if (size == 0) return 0;
-  static const std::string dir = [] {
-    const std::string d = std::filesystem::temp_directory_path().string() + "/veltrix-fuzz-observed-" +
-                          std::to_string(::getpid());
-    std::filesystem::create_directories(d);
-    return d;
-  }();
+  static const std::string dir = MakeFuzzDir("observed");
   const std::uint8_t choice = data[0];
-  {
-    std::ofstream out(dir + "/s.dt1", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
-  }
+  WriteStudyFile(dir, data, size);
   test::RecordingUi ui;
   TParams params(ui);
   params.putVariable(1, "X", 1, 5);
@@ -54,10 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   params.putVariable(4, "T>", 19, 60);
   params.putVariable(5, "Z", 80, 4);
   params.setVariableCount(5);
-  for (int g = 1; g <= 2; ++g) {
-    const GroupCompileResult r = CompileGroupDefinition(params, {"G : " + std::to_string(g)}, "Gruppe", "G");
-    if (r.ok) params.putGroup(g, r.record);
-  }
+  PutGroups(params, {"G : 1", "G : 2"});
   ParamSettings settings = params.settings();
   settings.testKind = 1 + ((choice >> 4) & 1);
   params.setSettings(settings);
@@ -73,16 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     variables = {(choice & 3) == 1 ? ((choice & 8) != 0 ? "Y" : "X") : "T>"};
   else
     variables = {"X", "T>", "Y", "Z"};
-  const PreparedAnalysis prepared = PrepareDescriptor(code);
-  VariableSelectionModel model(ui, params, code, prepared.descriptor, prepared.title);
-  model.setEntries(kVariableBox1, variables);
-  model.setEntries(kGroupBox1, {group});
-  if (!model.accept()) std::abort();
   TTMnX tables;
   AnalysisContext context(ui, params, tables, code);
-  UseFileSettings(context, settings);
-  for (std::size_t i = 0; i < 5; ++i) context.workFiles[i] = dir + "/w" + std::to_string(i);
-  if (RunAnalysisPass(context, dir + "/s.dt1", prepared.title).ok) {
+  const bool ok = RunPass(context, &settings, dir, [&](VariableSelectionModel& model) {
+    model.setEntries(kVariableBox1, variables);
+    model.setEntries(kGroupBox1, {group});
+  });
+  if (ok) {
     for (int n = 1; n <= 26; ++n) {
       if (tables.table(n) == nullptr) continue;
       const FetchedTable t = tables.FetchTable(n);

@@ -3,45 +3,23 @@
 // matrix or the value counter) and how - replaced by the remaining bytes, or patched with them as
 // (offset, byte) triples so that most of the file stays valid. The test must give a message or a
 // sheet with finite numbers, never crash or read out of bounds.
-#include <unistd.h>
-
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "core/analysis/descriptors.h"
 #include "core/analysis/selection_slots.h"
-#include "core/analysis/variable_selection.h"
-#include "core/base/value_dialog.h"
-#include "core/datafile/params.h"
-#include "core/groups/group_language.h"
-#include "core/output/table_layout.h"
-#include "core/procedures/families.h"
+#include "core/output/table_manager.h"
 #include "core/procedures/time_event.h"
-#include "core/stats/real48.h"
-#include "tests/support/recording_ui.h"
+#include "core/stats/significance.h"
+#include "tests/fuzz/fuzz_study.h"
+#include "tests/support/class_divisions.h"
 
 namespace {
 
 using namespace veltrix;
-
-class AnsweringUi : public test::RecordingUi {
- protected:
-  bool doValueDialog(ValueDialog& dialog, int) override { return dialog.check() < 0; }
-};
-
-std::string ReadAll(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-void WriteAll(const std::string& name, const std::string& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using namespace veltrix::fuzz;
 
 // A valid result of code 41 or 42 in its own folder: the tables and the work files' bytes.
 struct Result {
@@ -63,30 +41,17 @@ void Analyse(const std::string& dir, int code, Result& result) {
            "19+          2\r\n");
   AnsweringUi ui;
   TParams params(ui);
-  params.putVariable(1, "T", 1, 8);
-  params.putVariable(2, "Z", 10, 2);
-  params.putVariable(3, "G", 13, 1);
-  params.setVariableCount(3);
-  ClassDivisionRecord numeric{};
-  numeric[0] = 1;
-  numeric[1] = 3;
-  for (int i = 0; i < 3; ++i) writeReal48(2.0 * (i + 1), &numeric[static_cast<std::size_t>(2 + 6 * i)]);
-  params.putClassDivision(1, numeric);
-  for (int g = 1; g <= 2; ++g) {
-    const GroupCompileResult r = CompileGroupDefinition(params, {"G : " + std::to_string(g)}, "Gruppe", "G");
-    if (r.ok) params.putGroup(g, r.record);
-  }
-  const PreparedAnalysis prepared = PrepareDescriptor(code);
-  VariableSelectionModel model(ui, params, code, prepared.descriptor, prepared.title);
-  model.setEntries(kVariableBox1, {"T"});
-  if (code == 42) model.setEntries(kClassBox1, {"1"});
-  model.setEntries(kGroupBox1, {"1", "2"});
-  if (!model.accept()) std::abort();
+  PutTimeEventVariables(params);
+  params.putClassDivision(1, test::numericDivision({2, 4, 6}));
+  PutGroups(params, {"G : 1", "G : 2"});
   AnalysisContext context(ui, params, result.tables, code);
-  for (std::size_t i = 0; i < 5; ++i) result.files[i] = dir + "/w" + std::to_string(i);
-  context.workFiles = result.files;
-  if (!RunAnalysisPass(context, dir + "/s.dt1", prepared.title).ok || !result.tables.toolOffered(3))
-    std::abort();
+  const bool ok = RunPass(context, nullptr, dir, [&](VariableSelectionModel& model) {
+    model.setEntries(kVariableBox1, {"T"});
+    if (code == 42) model.setEntries(kClassBox1, {"1"});
+    model.setEntries(kGroupBox1, {"1", "2"});
+  });
+  result.files = context.workFiles;
+  if (!ok || !result.tables.toolOffered(3)) std::abort();
   result.matrix = ReadAll(result.files[kTimeEventMatrixFile]);
   result.store = ReadAll(result.files[kTimeEventStoreFile]);
 }
@@ -96,8 +61,7 @@ void Analyse(const std::string& dir, int code, Result& result) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   static Result* results = [] {
-    const std::string base = std::filesystem::temp_directory_path().string() + "/veltrix-fuzz-te-files-" +
-                             std::to_string(::getpid());
+    const std::string base = MakeFuzzDir("te-files");
     auto* r = new Result[2];
     Analyse(base + "/41", 41, r[0]);
     Analyse(base + "/42", 42, r[1]);

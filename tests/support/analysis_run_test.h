@@ -1,9 +1,12 @@
 // A fixture for running one analysis code through the data pass on a small statistics file: the
-// parameter object, the selection as a user fills it, and the plain text of the result's cells.
+// parameter object, the selection as a user fills it, the run's work files and significance levels for
+// the tools that read a result back, and the plain text of the result's cells. TestUi is the Ui of the
+// run (a RecordingUi or one derived from it that answers the dialogs a family asks).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,15 +19,17 @@
 #include "core/output/plain_text.h"
 #include "core/output/table_layout.h"
 #include "core/procedures/families.h"
+#include "core/stats/significance.h"
 #include "core/stats/text_helpers.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/temp_dir_test.h"
 
 namespace veltrix::test {
 
-class AnalysisRunTest : public TempDirTest {
+template <class TestUi>
+class AnalysisRunTestWith : public TempDirTest {
  protected:
-  explicit AnalysisRunTest(const char* prefix) : TempDirTest(prefix), params(ui) {}
+  explicit AnalysisRunTestWith(const char* prefix) : TempDirTest(prefix), params(ui) {}
 
   // Group g (1..count) holds the records whose variable holds g.
   void defineGroups(const std::string& variable, int count) {
@@ -52,6 +57,8 @@ class AnalysisRunTest : public TempDirTest {
     AnalysisContext context(ui, params, tables, code);
     UseFileSettings(context, params.settings());
     for (std::size_t i = 0; i < 5; ++i) context.workFiles[i] = path("work" + std::to_string(i));
+    workFiles = context.workFiles;
+    levels = context.significance;
     return RunAnalysisPass(context, path("s.dt1"), prepared.title).ok;
   }
 
@@ -81,9 +88,16 @@ class AnalysisRunTest : public TempDirTest {
     return texts;
   }
 
-  RecordingUi ui;
+  TestUi ui;
   TParams params;
   TTMnX tables;
+  std::array<std::string, 5> workFiles;
+  SignificanceLevels levels;
+};
+
+class AnalysisRunTest : public AnalysisRunTestWith<RecordingUi> {
+ protected:
+  using AnalysisRunTestWith::AnalysisRunTestWith;
 };
 
 }  // namespace veltrix::test

@@ -9,20 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "core/analysis/descriptors.h"
 #include "core/analysis/selection_slots.h"
-#include "core/analysis/variable_selection.h"
 #include "core/base/win1252.h"
 #include "core/datafile/params.h"
-#include "core/groups/group_language.h"
 #include "core/output/plain_text.h"
 #include "core/output/table_layout.h"
 #include "core/procedures/families.h"
 #include "core/stats/significance.h"
 #include "core/stats/text_helpers.h"
+#include "tests/support/analysis_run_test.h"
 #include "tests/support/class_divisions.h"
-#include "tests/support/recording_ui.h"
-#include "tests/support/temp_dir_test.h"
 
 namespace veltrix {
 namespace {
@@ -94,43 +90,21 @@ TEST(FrequencyTablesTest, NoTestWithoutEnoughDataOrRowsAndColumns) {
 }
 
 // Records: A in column 1, B in column 3, G in column 5, T (text) in columns 7..12.
-class FrequencyRunTest : public test::TempDirTest {
+class FrequencyRunTest : public test::AnalysisRunTest {
  protected:
-  FrequencyRunTest() : TempDirTest("veltrix-hf"), params(ui) {}
+  FrequencyRunTest() : AnalysisRunTest("veltrix-hf") {}
 
   void SetUp() override {
-    TempDirTest::SetUp();
+    AnalysisRunTest::SetUp();
     params.reset();
     params.putVariable(1, "A", 1, 1);
     params.putVariable(2, "B", 3, 1);
     params.putVariable(3, "G", 5, 1);
     params.putVariable(4, "T>", 7, 6);
     params.setVariableCount(4);
-    for (int g = 1; g <= 3; ++g) {
-      const GroupCompileResult r =
-          CompileGroupDefinition(params, {"G : " + std::to_string(g)}, "Gruppe", "G" + std::to_string(g));
-      ASSERT_TRUE(r.ok);
-      params.putGroup(g, r.record);
-    }
+    defineGroups("G", 3);
     params.putClassDivision(20, test::numericDivision({1, 2, 3}));     // classes <= 1, 2, 3, > 3
     params.putClassDivision(19, test::textDivision(2, {"AB", "BC"}));  // contains
-  }
-
-  void write(const std::vector<std::string>& lines) {
-    std::string content;
-    for (const std::string& line : lines) content += "1" + line + "\r\n";
-    writeBytes(path("s.dt1"), content);
-  }
-
-  bool analyse(int code, const std::vector<std::pair<int, std::vector<std::string>>>& boxes) {
-    const PreparedAnalysis prepared = PrepareDescriptor(code);
-    VariableSelectionModel model(ui, params, code, prepared.descriptor, prepared.title);
-    for (const auto& [box, items] : boxes) EXPECT_EQ(model.setEntries(box, items), "");
-    if (!model.accept()) return false;
-    AnalysisContext context(ui, params, tables, code);
-    UseFileSettings(context, params.settings());
-    for (std::size_t i = 0; i < 5; ++i) context.workFiles[i] = path("w" + std::to_string(i));
-    return RunAnalysisPass(context, path("s.dt1"), prepared.title).ok;
   }
 
   std::vector<std::string> captions() const {
@@ -145,10 +119,6 @@ class FrequencyRunTest : public test::TempDirTest {
     const FetchedTable t = tables.FetchTable(table);
     return TrimBlanks(PlainTextField(t.grid.cell(row, col), 20), 0);
   }
-
-  test::RecordingUi ui;
-  TParams params;
-  TTMnX tables;
 };
 
 std::string Title(const char* caption) {
@@ -157,7 +127,7 @@ std::string Title(const char* caption) {
 
 TEST_F(FrequencyRunTest, ClassesByGroupsWithEveryTableAndTrailingEmptyClassesDropped) {
   // A by groups 1, 2, 3: class > 3 never occurs and is dropped; group 3 stays empty.
-  write({"1   1", "1   1", "2   1", "3   2", "3   2", "2   2", "1   2", "3   1"});
+  writeRecords({"1   1", "1   1", "2   1", "3   2", "3   2", "2   2", "1   2", "3   1"});
   ASSERT_TRUE(analyse(31, {{kVariableBox1, {"A"}}, {kClassBox1, {"20"}}, {kGroupBox1, {"1", "2", "3"}}}));
   EXPECT_EQ(captions(), (std::vector<std::string>{Title("Abs. Hfgk."), Title("Sp.-%"), Title("Zl.-%"),
                                                   Title("Sp.-%, kum."), Title("Zl.-%, kum."),
@@ -179,7 +149,7 @@ TEST_F(FrequencyRunTest, ClassesByGroupsWithEveryTableAndTrailingEmptyClassesDro
 }
 
 TEST_F(FrequencyRunTest, ATextFieldInTwoClassesIsAnOverlap) {
-  write({"1 1 1 ABC", "1 1 1 AB", "1 1 2 BC", "1 1 2 XY", "1 1 1 BCD", "1 1 2 AB"});
+  writeRecords({"1 1 1 ABC", "1 1 1 AB", "1 1 2 BC", "1 1 2 XY", "1 1 1 BCD", "1 1 2 AB"});
   ASSERT_TRUE(analyse(31, {{kVariableBox1, {"T>"}}, {kClassBox1, {"19"}}, {kGroupBox1, {"1", "2"}}}));
   EXPECT_EQ(tables.FetchTable(1).header.Note, "Gruppen- oder Klassenüberschneidung"_w);
   EXPECT_EQ(captions(), (std::vector<std::string>{Title("Abs. Hfgk."), Title("Sp.-%"), Title("Zl.-%")}));
@@ -190,7 +160,7 @@ TEST_F(FrequencyRunTest, ATextFieldInTwoClassesIsAnOverlap) {
 }
 
 TEST_F(FrequencyRunTest, SeveralVariablesHaveNoRowPercentagesAndNoExpectedValues) {
-  write({"1 2 1", "2 2 1", "1 3 1", "3 1 1", "2 2 1", "1 1 1"});
+  writeRecords({"1 2 1", "2 2 1", "1 3 1", "3 1 1", "2 2 1", "1 1 1"});
   ASSERT_TRUE(analyse(33, {{kVariableBox1, {"A", "B"}}, {kClassBox1, {"20"}}, {kGroupBox1, {"1"}}}));
   EXPECT_EQ(captions(), (std::vector<std::string>{Title("Abs. Hfgk."), Title("Sp.-%"), Title("Sp.-%, kum."),
                                                   Title("Abs. Sp.kum."), "Analyse Kontingenztafel"}));
@@ -199,13 +169,13 @@ TEST_F(FrequencyRunTest, SeveralVariablesHaveNoRowPercentagesAndNoExpectedValues
 
 TEST_F(FrequencyRunTest, ATableOfTwoByTwoWithTotalsIsOnlyCounted) {
   // One class and one group: with the totals fewer than 3 rows and 3 columns.
-  write({"1   1", "1   1"});
+  writeRecords({"1   1", "1   1"});
   ASSERT_TRUE(analyse(31, {{kVariableBox1, {"A"}}, {kClassBox1, {"20"}}, {kGroupBox1, {"1"}}}));
   EXPECT_EQ(captions(), (std::vector<std::string>{Title("Abs. Hfgk.")}));
 }
 
 TEST_F(FrequencyRunTest, GroupsVersusGroupsKeepTheirEmptyRows) {
-  write({"1 1 1", "1 1 1", "1 1 2"});
+  writeRecords({"1 1 1", "1 1 1", "1 1 2"});
   ASSERT_TRUE(analyse(34, {{kGroupBox1, {"1", "2"}}, {kGroupBox2, {"1", "3"}}}));
   EXPECT_EQ(tables.FetchTable(1).grid.rows, 4);  // group 3 is empty and stays
   EXPECT_EQ(cell(1, 3, 4), "0");

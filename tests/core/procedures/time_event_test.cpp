@@ -25,9 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "core/analysis/descriptors.h"
 #include "core/analysis/selection_slots.h"
-#include "core/analysis/variable_selection.h"
 #include "core/base/value_dialog.h"
 #include "core/base/win1252.h"
 #include "core/datafile/dat_count.h"
@@ -39,9 +37,9 @@
 #include "core/procedures/families.h"
 #include "core/stats/significance.h"
 #include "core/stats/text_helpers.h"
+#include "tests/support/analysis_run_test.h"
 #include "tests/support/class_divisions.h"
 #include "tests/support/recording_ui.h"
-#include "tests/support/temp_dir_test.h"
 
 namespace veltrix {
 namespace {
@@ -225,12 +223,12 @@ class DialogUi : public test::RecordingUi {
   }
 };
 
-class TimeEventRunTest : public test::TempDirTest {
+class TimeEventRunTest : public test::AnalysisRunTestWith<DialogUi> {
  protected:
-  TimeEventRunTest() : TempDirTest("veltrix-te"), params(ui) {}
+  TimeEventRunTest() : AnalysisRunTestWith("veltrix-te") {}
 
   void SetUp() override {
-    TempDirTest::SetUp();
+    AnalysisRunTestWith::SetUp();
     params.reset();
     params.putVariable(1, "T", 1, 8);
     params.putVariable(2, "Z", 10, 2);
@@ -247,15 +245,9 @@ class TimeEventRunTest : public test::TempDirTest {
     params.putGroup(4, r.record);
     params.putClassDivision(20, test::numericDivision({2, 4, 6}));
     params.putClassDivision(19, test::textDivision(1, {"AB"}));
-    for (std::size_t i = 0; i < 5; ++i) workFiles[i] = path("w" + std::to_string(i));
   }
 
   // Records "T" (8 characters), "Z" (2) and "G" (1).
-  void write(const std::vector<std::string>& lines) {
-    std::string content;
-    for (const std::string& line : lines) content += "1" + line + "\r\n";
-    writeBytes(path("s.dt1"), content);
-  }
   static std::string rec(std::string_view t, std::string_view z, int g) {
     std::string line(13, ' ');
     line.replace(0, std::min<std::size_t>(t.size(), 8), t.substr(0, 8));
@@ -268,20 +260,9 @@ class TimeEventRunTest : public test::TempDirTest {
     std::vector<std::string> lines;
     for (const char* t : {"1", "2+", "3", "3", "3+", "5", "6+", "8"}) lines.push_back(rec(t, "", 1));
     for (const char* t : {"2", "3", "4+", "4", "7", "9+", "10"}) lines.push_back(rec(t, "", 2));
-    write(lines);
+    writeRecords(lines);
   }
 
-  bool analyse(int code, const std::vector<std::pair<int, std::vector<std::string>>>& boxes) {
-    const PreparedAnalysis prepared = PrepareDescriptor(code);
-    VariableSelectionModel model(ui, params, code, prepared.descriptor, prepared.title);
-    for (const auto& [box, items] : boxes) EXPECT_EQ(model.setEntries(box, items), "");
-    if (!model.accept()) return false;
-    AnalysisContext context(ui, params, tables, code);
-    UseFileSettings(context, params.settings());
-    context.workFiles = workFiles;
-    levels = context.significance;
-    return RunAnalysisPass(context, path("s.dt1"), prepared.title).ok;
-  }
   bool testAt(const std::string& time) { return TTMHC(ui, tables, workFiles, levels, time); }
 
   std::string cell(int table, int row, int col) const {
@@ -299,12 +280,6 @@ class TimeEventRunTest : public test::TempDirTest {
     return out;
   }
   std::vector<std::string> lines(int table) const { return tables.FetchTable(table).lines; }
-
-  DialogUi ui;
-  TParams params;
-  TTMnX tables;
-  std::array<std::string, 5> workFiles;
-  SignificanceLevels levels;
 };
 
 using Row = std::vector<std::string>;
@@ -453,7 +428,7 @@ TEST_P(TimeEventCaseTest, Case) {
     const std::size_t a = r.find('|'), b = r.rfind('|');
     lines.push_back(rec(r.substr(0, a), r.substr(a + 1, b - a - 1), r[b + 1] - '0'));
   }
-  write(lines);
+  writeRecords(lines);
   std::vector<std::pair<int, std::vector<std::string>>> boxes = {{kVariableBox1, {"T"}},
                                                                  {kGroupBox1, c.groups}};
   if (c.censor) boxes.push_back({kVariableBox2, {"Z"}});
@@ -583,7 +558,7 @@ TEST_F(TimeEventRunTest, CensoredOnlyTimesGetRowsBelow150DistinctTimes) {
     std::vector<std::string> records;
     for (int t = 1; t < distinct; ++t) records.push_back(rec(std::to_string(t) + "+", "", 1));
     records.push_back(rec(std::to_string(distinct), "", 1));
-    write(records);
+    writeRecords(records);
     ASSERT_TRUE(analyse(41, {{kVariableBox1, {"T"}}, {kGroupBox1, {"1"}}}));
     const FetchedTable a = tables.FetchTable(1);
     if (distinct < 150) {
@@ -600,7 +575,7 @@ TEST_F(TimeEventRunTest, FourHundredEventTimesAreThinnedInTheTable) {
   std::vector<std::string> records;
   for (int t = 1; t <= 400; ++t) records.push_back(rec(std::to_string(t), "", 1));
   for (int t = 1; t <= 400; ++t) records.push_back(rec(std::to_string(t) + "+", "", 2));
-  write(records);
+  writeRecords(records);
   ASSERT_TRUE(analyse(41, {{kVariableBox1, {"T"}}, {kGroupBox1, {"1", "2"}}}));
   const FetchedTable sheet = tables.FetchTable(1);
   const auto at = [&sheet](int r, int c) { return TrimBlanks(PlainTextField(sheet.grid.cell(r, c), 20), 0); };

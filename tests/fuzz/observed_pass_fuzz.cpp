@@ -49,12 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.setEntries(kVariableBox1, variables);
     model.setEntries(kGroupBox1, {group});
   });
+  // The data listing and the listing of a text variable show field texts as stored, and a field may
+  // hold "nan" as typed: only computed cells must be finite.
+  const bool cellsAreFieldTexts = code == 61 || (code == 51 && variables.front() == "T>");
   if (ok) {
     for (int n = 1; n <= 26; ++n) {
       if (tables.table(n) == nullptr) continue;
       const FetchedTable t = tables.FetchTable(n);
       for (const std::string& line : t.lines)
         if (!Finite(PlainTextField(line, 100))) std::abort();
+      if (cellsAreFieldTexts) continue;
       for (const std::string& cell : t.grid.cells)
         if (!Finite(PlainTextField(cell, 80))) std::abort();
     }

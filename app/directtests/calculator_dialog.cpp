@@ -1,9 +1,10 @@
 #include "app/directtests/calculator_dialog.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -86,7 +87,6 @@ TCalcDlg::TCalcDlg(int code, Ui& ui, const SignificanceLevels& levels, TTMng& ta
       m_fields.emplace_back("", edit);
     }
   }
-  if (fields) layout->addWidget(new QLabel(toQString(fields->usage), this));
   setWindowTitle(QStringLiteral("Tests direkt"));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
@@ -102,9 +102,22 @@ QLineEdit* TCalcDlg::field(const std::string& name) const {
 }
 
 void TCalcDlg::accept() {
+  const CalculatorFields* spec = CalculatorFieldsOf(m_code);
   std::vector<std::string> args;
   for (const auto& [name, edit] : m_fields) {
     const std::string text = fromQString(edit->text().trimmed());
+    // An empty field that the calculator needs is named before anything is computed; what the
+    // field holds is judged by the calculator itself.
+    const bool required =
+        spec != nullptr && (name.empty() ? spec->positional != 0
+                                         : std::find(spec->required.begin(), spec->required.end(), name) !=
+                                               spec->required.end());
+    if (required && text.empty()) {
+      const QString label = name == "x|p" ? m_xOrP->currentText() : labelOf(name, m_code);
+      m_ui.error(fromQString(QStringLiteral("Bitte einen Wert eingeben: ") + label));
+      edit->setFocus();
+      return;
+    }
     if (name.empty()) {
       for (const QString& value : edit->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
         args.push_back(fromQString(value));
@@ -116,7 +129,8 @@ void TCalcDlg::accept() {
   }
   CalculatorInput input;
   if (const std::string usage = ReadCalculatorArguments(m_code, args, input); !usage.empty()) {
-    m_ui.error(usage);
+    // The reader speaks in the batch command's options; the window says it in its own words.
+    m_ui.error("Unzulässige Eingabe"_w);
     return;
   }
   if (const auto refused = RunCalculator(m_code, input, m_levels, m_tables)) {

@@ -61,6 +61,25 @@ class CalculatorDialogTest : public QObject {
     QVERIFY(!tables.table(1));
   }
 
+  // The window names an empty field by its label and a value it cannot read in its own words, never
+  // in the batch command's options; the dialog stays open.
+  void anEmptyOrUnreadableFieldIsNamedInTheDialogsWords() {
+    test::RecordingUi ui;
+    TTMng tables;
+    const SignificanceLevels levels = MakeSignificanceLevels(1, 0.05, 0.01);
+    TCalcDlg dialog(5220, ui, levels, tables);
+    dialog.xOrP()->setCurrentIndex(1);
+    dialog.field("x|p")->setText(QStringLiteral("0.975"));
+    dialog.accept();
+    dialog.field("df")->setText(QStringLiteral("zehn"));
+    dialog.accept();
+    QVERIFY(dialog.result() != int(QDialog::Accepted));
+    QCOMPARE(ui.messages.size(), std::size_t(2));
+    QCOMPARE(ui.messages[0], std::string("error: Bitte einen Wert eingeben: Freiheitsgrade"));
+    QCOMPARE(ui.messages[1], "error: Unzulässige Eingabe"_w);
+    QVERIFY(!tables.table(1));
+  }
+
   // ceiling(power.prop.test(p1 = 0.3, p2 = 0.5, power = 0.8)$n) = 93 (two-sided 0.05).
   void theSampleSizeTakesTheSettingsUnlessTyped() {
     test::RecordingUi ui;

@@ -102,16 +102,16 @@ QLineEdit* TCalcDlg::field(const std::string& name) const {
 }
 
 void TCalcDlg::accept() {
-  const CalculatorFields* spec = CalculatorFieldsOf(m_code);
+  const CalculatorFields* fields = CalculatorFieldsOf(m_code);
   std::vector<std::string> args;
   for (const auto& [name, edit] : m_fields) {
     const std::string text = fromQString(edit->text().trimmed());
     // An empty field that the calculator needs is named before anything is computed; what the
     // field holds is judged by the calculator itself.
-    const bool required =
-        spec != nullptr && (name.empty() ? spec->positional != 0
-                                         : std::find(spec->required.begin(), spec->required.end(), name) !=
-                                               spec->required.end());
+    const bool required = fields != nullptr &&
+                          (name.empty() ? fields->positional != 0
+                                        : std::find(fields->required.begin(), fields->required.end(), name) !=
+                                              fields->required.end());
     if (required && text.empty()) {
       const QString label = name == "x|p" ? m_xOrP->currentText() : labelOf(name, m_code);
       m_ui.error(fromQString(QStringLiteral("Bitte einen Wert eingeben: ") + label));

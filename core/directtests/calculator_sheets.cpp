@@ -192,10 +192,10 @@ bool parseList(const std::string& text, std::vector<double>& list) {
 }  // namespace
 
 std::string ReadCalculatorArguments(int code, const std::vector<std::string>& args, CalculatorInput& input) {
-  const CalculatorFields* spec = CalculatorFieldsOf(code);
-  if (!spec) return "kein Rechner mit dem Code " + std::to_string(code);
+  const CalculatorFields* fields = CalculatorFieldsOf(code);
+  if (!fields) return "kein Rechner mit dem Code " + std::to_string(code);
   const auto known = [&](const std::string& name) {
-    for (const auto* names : {&spec->required, &spec->optional})
+    for (const auto* names : {&fields->required, &fields->optional})
       for (const std::string& n : *names)
         if (n == name || ((name == "x" || name == "p") && n == "x|p")) return true;
     return false;
@@ -203,7 +203,7 @@ std::string ReadCalculatorArguments(int code, const std::vector<std::string>& ar
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i].rfind("--", 0) == 0) {
       const std::string name = args[i].substr(2);
-      if (!known(name)) return "unbekannte Option " + args[i] + "; " + spec->usage;
+      if (!known(name)) return "unbekannte Option " + args[i] + "; " + fields->usage;
       if (i + 1 >= args.size()) return args[i] + " erwartet einen Wert";
       const std::string& value = args[++i];
       if (name == "limits" || name == "counts") {
@@ -222,12 +222,12 @@ std::string ReadCalculatorArguments(int code, const std::vector<std::string>& ar
     if (number.decimals < 0) return "keine Zahl: " + args[i];
     input.values.push_back(number.value);
   }
-  for (const std::string& name : spec->required) {
+  for (const std::string& name : fields->required) {
     const bool found =
         name == "x|p" ? input.named.count("x") + input.named.count("p") == 1 : input.named.count(name) == 1;
-    if (!found) return spec->usage;
+    if (!found) return fields->usage;
   }
-  if (spec->positional != kAnyValueCount && input.values.size() != spec->positional) return spec->usage;
+  if (fields->positional != kAnyValueCount && input.values.size() != fields->positional) return fields->usage;
   return {};
 }
 

@@ -193,13 +193,12 @@ void StudyLock::release() {
 void RemoveStaleStudyTemporaries(std::string_view statisticsFile) {
   // The temporary names of every writer of a study: data entry's new file ("$$e"), the backup copies
   // ("$$b"), replaced files ("$$$", the parameter file's "pr$") and the sort's work and run files.
-  static constexpr std::string_view kExtensions[] = {"$$e", "$$b", "$$$", "pr$", "so$", "sr$"};
   std::vector<std::string> names{std::string(statisticsFile)};
   std::error_code error;
   const auto real = std::filesystem::canonical(std::filesystem::path(statisticsFile), error);
   if (!error && real.string() != names.front()) names.push_back(real.string());
   for (const std::string& name : names)
-    for (const std::string_view extension : kExtensions) RemoveStaleTemporaries(name, extension);
+    RemoveStaleTemporaries(name, {"$$e", "$$b", "$$$", "pr$", "so$", "sr$"});
 }
 
 bool TakeStudyLock(Ui& ui, StudyLock& lock, std::string_view statisticsFile, std::string_view command) {

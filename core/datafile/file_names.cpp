@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace veltrix {
 
@@ -469,10 +470,13 @@ bool linkToBackup(const std::string& target, const std::string& backup) {
 
 }  // namespace
 
-int RemoveStaleTemporaries(std::string_view target, std::string_view extension) {
-  const std::filesystem::path stemPath(ChangeExtension(std::string(target), extension));
-  const std::string prefix = stemPath.filename().string() + "-";
-  std::filesystem::path directory = stemPath.parent_path();
+int RemoveStaleTemporaries(std::string_view target, std::initializer_list<std::string_view> extensions) {
+  // One look at the directory for all the extensions: it may hold many files.
+  std::vector<std::string> prefixes;
+  for (const std::string_view extension : extensions)
+    prefixes.push_back(
+        std::filesystem::path(ChangeExtension(std::string(target), extension)).filename().string() + "-");
+  std::filesystem::path directory = std::filesystem::path(std::string(target)).parent_path();
   if (directory.empty()) directory = ".";
   std::error_code error;
   std::filesystem::directory_iterator entries(directory, error);
@@ -481,8 +485,10 @@ int RemoveStaleTemporaries(std::string_view target, std::string_view extension) 
   for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
     if (error) break;
     const std::string name = entries->path().filename().string();
-    if (name.size() != prefix.size() + 8 || !name.starts_with(prefix)) continue;
-    if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+    if (name.size() < 8) continue;
+    const std::string_view stem = std::string_view(name).substr(0, name.size() - 8);
+    if (std::find(prefixes.begin(), prefixes.end(), stem) == prefixes.end()) continue;
+    if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }))
       continue;
     const std::string full = entries->path().string();

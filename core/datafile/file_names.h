@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -159,12 +160,13 @@ void AbandonReplacement(ReplacementFile& file);
 // False, errno set, on failure; the backup is then as it was.
 bool WriteBackupCopy(std::string_view source, std::string_view backup);
 
-// Removes what a killed writer left beside target: regular files of this user named
-// ChangeExtension(target, extension) + "-" + eight of the characters the unique temporary names use
+// Removes what a killed writer left beside target, in one look at its directory: regular files of
+// this user named ChangeExtension(target, extension) + "-" + eight of the characters the unique
+// temporary names use
 // (digits and capital letters), as the temporary files of ReplaceFileSafely, BeginReplacement, the
 // backup copy and the sort's runs are named. Only for a caller that holds the study's write lock, so
 // that no running writer owns them. The number of files removed.
-int RemoveStaleTemporaries(std::string_view target, std::string_view extension);
+int RemoveStaleTemporaries(std::string_view target, std::initializer_list<std::string_view> extensions);
 
 // How a finished work file took the statistics file's place.
 enum class SwapOutcome {

@@ -503,8 +503,7 @@ class TFSort::Impl {
   }
 
   SortResult run() {
-    for (const char* kind : {"so$", "sr$"})
-      m_result.staleFilesRemoved += RemoveStaleTemporaries(m_target, kind);
+    m_result.staleFilesRemoved = RemoveStaleTemporaries(m_target, {"so$", "sr$"});
     const int source = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
     if (source < 0 || ::fstat(source, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {

@@ -7,7 +7,7 @@
 #include "cli/batch_commands.h"
 #include "core/base/win1252.h"
 #include "core/datafile/params.h"
-#include "core/directtests/calculator_sheets.h"
+#include "core/directtests/calculator_dialogs.h"
 #include "core/directtests/direct_tests.h"
 #include "core/directtests/error_levels.h"
 #include "core/output/table_manager.h"
@@ -162,6 +162,23 @@ int runCalculator(BatchContext& context, int code, const std::vector<std::string
   if (const std::string usage = ReadCalculatorArguments(code, args, input); !usage.empty()) {
     context.ui.error(usage);
     return kExitUsage;
+  }
+  // Each value meets the entry check of its dialog field, with the dialog's message.
+  const std::vector<CalculatorField> fields = CalculatorFieldList(code);
+  std::size_t position = 0;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name;
+    if (args[i].rfind("--", 0) == 0) {
+      name = args[i].substr(2);
+      ++i;
+    } else if (code == kPairedTTestCode && position < 3) {
+      name = fields[position++].name;
+    }
+    if (name.empty() || i >= args.size()) continue;
+    if (const auto refused = CheckCalculatorValue(code, name, utf8ToWin1252(args[i]))) {
+      context.ui.error(*refused);
+      return kExitFailed;
+    }
   }
   ParamSettings settings;
   if (!settingsOf(context, settings)) return kExitFailed;

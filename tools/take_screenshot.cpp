@@ -5,7 +5,6 @@
 //   take_screenshot SOURCE_DIR main|table|distributions|screen OUTPUT.png
 // "distributions" shows the t distribution calculator filled in over the window.
 #include <QApplication>
-#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,7 +15,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/directtests/calculator_dialog.h"
+#include "app/directtests/value_dialogs.h"
 #include "app/shell/main_window.h"
 #include "app/shell/program_icon.h"
 #include "app/shell/qt_text.h"
@@ -65,15 +64,15 @@ int main(int argc, char* argv[]) {
     // The calculator of the t distribution, asked for the 97.5 % quantile with 10 d.f.
     QTimer::singleShot(800, [&] { window.action(veltrix::MenuHandler::DirTest, 5220)->trigger(); });
     QTimer::singleShot(1400, [&] {
-      auto* dialog = dynamic_cast<veltrix::TCalcDlg*>(QApplication::activeModalWidget());
-      if (!dialog) {
+      auto* dialog = dynamic_cast<veltrix::TValueFieldsDlg*>(QApplication::activeModalWidget());
+      if (!dialog || dialog->fieldCount() != 3) {
         QWidget* modal = QApplication::activeModalWidget();
         std::fprintf(stderr, "no calculator dialog: %s\n", modal ? modal->metaObject()->className() : "none");
         return QCoreApplication::exit(4);
       }
-      dialog->field("df")->setText(QStringLiteral("10"));
-      dialog->xOrP()->setCurrentIndex(1);
-      dialog->field("x|p")->setText(QStringLiteral("0.975"));
+      // Degrees of freedom, x (left empty) and p.
+      dialog->field(0)->setText(QStringLiteral("10"));
+      dialog->field(2)->setText(QStringLiteral("0.975"));
       dialog->move(window.frameGeometry().x() + 300, window.frameGeometry().y() + 200);
     });
   } else if (table) {

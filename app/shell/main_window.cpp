@@ -21,7 +21,6 @@
 
 #include "app/analysis/selection_dialog.h"
 #include "app/datafile/structure_dialogs.h"
-#include "app/directtests/calculator_dialog.h"
 #include "app/directtests/error_levels_dialog.h"
 #include "app/entry/input_dialog.h"
 #include "app/groups/group_management_dialog.h"
@@ -36,7 +35,7 @@
 #include "app/shell/qt_ui.h"
 #include "app/shell/text_options_dialog.h"
 #include "core/analysis/variable_selection.h"
-#include "core/directtests/calculator_sheets.h"
+#include "core/directtests/calculator_dialogs.h"
 #include "core/directtests/direct_tests.h"
 #include "core/directtests/error_levels.h"
 #include "core/output/print_manager.h"
@@ -352,22 +351,17 @@ void TMainForm::runAnalysis(int code) {
 }
 
 void TMainForm::runDirectTest(int code, bool repeat) {
-  if (IsCalculator(code)) {
-    TCalcDlg dialog(code, m_state->ui, m_state->significance, *m_state->tables, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    m_state->directTestCode = code;
-    m_state->directTestInputs.clear();
-    showTables();
-    return;
-  }
-  if (!HasDirectTest(code)) return QApplication::beep();
+  const bool calculator = IsCalculator(code);
+  if (!calculator && !HasDirectTest(code)) return QApplication::beep();
   if (!repeat) {
     m_state->directTestCode = 0;
     m_state->directTestInputs.clear();
   }
   const std::vector<std::string> preset = m_state->directTestInputs;
-  const auto inputs =
-      TDTest(code, m_state->ui, m_state->significance, *m_state->tables, repeat ? &preset : nullptr);
+  const auto inputs = calculator ? RunCalculatorDialog(code, m_state->ui, m_state->significance,
+                                                       *m_state->tables, repeat ? &preset : nullptr)
+                                 : TDTest(code, m_state->ui, m_state->significance, *m_state->tables,
+                                          repeat ? &preset : nullptr);
   if (!inputs) return;
   m_state->directTestCode = code;
   m_state->directTestInputs = *inputs;

@@ -51,9 +51,10 @@ Calculated<PairedTResult> PairedTFromSummary(double meanDiff, double sd, double 
 }
 
 Calculated<ContingencyResult> ContingencyTest(const std::vector<double>& cells, int rows, int columns) {
-  if (rows < 2 || columns < 2 || rows > kMaxTableRows || columns > kMaxTableColumns ||
-      cells.size() != static_cast<std::size_t>(rows * columns))
+  if (rows < 2 || columns < 2 || cells.size() != static_cast<std::size_t>(rows * columns))
     return std::string("Mindestens 2 Zeilen und 2 Spalten eingeben!");
+  if (std::max(rows, columns) > kMaxTableLongSide || std::min(rows, columns) > kMaxTableShortSide)
+    return std::string("Höchstens 8 x 15 Felder (Zeilen x Spalten oder Spalten x Zeilen)!"_w);
   std::vector<double> rowSum(static_cast<std::size_t>(rows)), columnSum(static_cast<std::size_t>(columns));
   ContingencyResult r;
   for (int i = 0; i < rows; ++i)

@@ -14,8 +14,9 @@ namespace veltrix {
 template <class T>
 using Calculated = std::variant<T, std::string>;
 
-inline constexpr int kMaxTableRows = 15;
-inline constexpr int kMaxTableColumns = 8;
+// An r x c table has at most 15 rows or columns, and one of its two sides at most 8.
+inline constexpr int kMaxTableLongSide = 15;
+inline constexpr int kMaxTableShortSide = 8;
 inline constexpr int kMaxPartialVariables = 8;
 
 struct PairedTResult {

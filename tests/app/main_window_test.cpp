@@ -301,6 +301,29 @@ class MainWindowTest : public QObject {
     QVERIFY(std::find(sheet->lines.begin(), sheet->lines.end(),
                       utf8ToWin1252("  Testgröße :  2.000    p = 0.0708 ,  zweis.  (11 d.f.)")) !=
             sheet->lines.end());
+
+    // A calculator uses the same dialogs: a field per value with its check, and the help button.
+    // R: qt(0.975, 10) = 2.228139.
+    QString refusal;
+    m_guard.onNext<TValueFieldsDlg>([this, &refusal](TValueFieldsDlg* dialog) {
+      QCOMPARE(dialog->fieldCount(), 3);
+      QVERIFY(dialog->helpButton()->isVisible());
+      dialog->field(0)->setText(QStringLiteral("0"));
+      dialog->field(2)->setText(QStringLiteral("0.975"));
+      m_guard.answerNextMessageBox(QStringLiteral("OK"), &refusal);
+      dialog->okButton()->click();
+      QVERIFY2(dialog->isVisible(), "a refused field keeps the dialog open");
+      QCOMPARE(dialog->focusWidget(), dialog->field(0));
+      dialog->field(0)->setText(QStringLiteral("10"));
+      dialog->okButton()->click();
+    });
+    window->action(MenuHandler::DirTest, 5220)->trigger();
+    QVERIFY(m_guard.allAnswered());
+    QVERIFY2(refusal.contains(QStringLiteral("Freiheitsgrade:")), qPrintable(refusal));
+    sheet = window->state().tables->table(1);
+    QVERIFY(sheet);
+    QVERIFY(std::any_of(sheet->lines.begin(), sheet->lines.end(),
+                        [](const std::string& line) { return line.find("2.22814") != std::string::npos; }));
     m_guard.answerNextMessageBox(QStringLiteral("Ja"));
     window->close();
   }

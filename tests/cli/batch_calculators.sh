@@ -29,17 +29,20 @@ refused() {
   check "$* says why" contains "$err" "$message"
   check "$* writes no sheet" test -z "$out"
 }
-refused "Wahrscheinlichkeit muß zwischen 0 und 1" 5210 --p 1
-refused "Wahrscheinlichkeit muß zwischen 0 und 1" 5250 --n 20 --prob 1.5 --x 3
-refused "Freiheitsgrade müssen ganze Zahlen ab 1" 5220 --df 0 --x 1
-refused "keine Berechnung möglich" 5220 --df 1000000000000000000000 --x 1
-refused "N muß eine ganze Zahl ab 2" 5020 1 2 1
+refused "oder Wahrscheinlichkeit p: Wert  >= 1" 5210 --p 1
+refused "p (Erfolg): Wert  >= 1" 5250 --n 20 --prob 1.5 --x 3
+refused "Freiheitsgrade: Wert  < 1" 5220 --df 0 --x 1
+refused "Freiheitsgrade: Wert nicht ganzzahlig" 5220 --df 2.5 --x 1
+refused "Freiheitsgrade: Wert  > 10000000000" 5220 --df 1000000000000000000000 --x 1
+refused "N (Paare): Wert  < 2" 5020 1 2 1
+refused "SD der Differenzen: Wert  <= 0" 5020 1 0 10
 refused "Zeile 2 ist leer" 5030 --rows 3 1 2 0 0 3 4
 refused "Korrelationsmatrix ist singulär" 5620 --n 50 -0.5 0.5 0.5
 refused "Klassengrenzen müssen aufsteigend" 5630 --limits 0,20,10 --counts 1,2
 refused "ganze Zahlen ab 0" 5630 --limits 0,10,20 --counts 1,-2
 refused "ganze Zahlen ab 0" 5630 --limits 0,10,20 --counts 1,2.5
-refused "Wahrscheinlichkeiten müssen zwischen 0 und 1" 5430 --p1 0 --p2 0.5 --power 0.8
+refused "Anteil 1: Wert  <= 0" 5430 --p1 0 --p2 0.5 --power 0.8
+refused "Höchstens 8 x 15 Felder" 5030 --rows 9 $(seq 1 81)
 
 # Wrong calls: usage errors (exit 1).
 run - direct 5210 --x 1 --p 0.5

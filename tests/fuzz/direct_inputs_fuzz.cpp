@@ -1,15 +1,18 @@
-// Any typed texts in the direct tests' dialogs and the settings dialog: the entry check refuses or
-// accepts them, an accepted test writes a sheet whose result lines keep to 80 characters and show no
-// NaN, and the settings always end inside their ranges and in order.
+// Any typed texts in the direct tests' dialogs, the calculators' dialogs and the settings dialog: the
+// entry check refuses or accepts them, an accepted test writes a sheet whose result lines keep to 80
+// characters and show no NaN (a calculator's sheet no infinity either), and the settings always end
+// inside their ranges and in order.
 //
 // Input: byte 0 picks the test and the sidedness, the rest are the texts separated by line feeds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/directtests/calculator_dialogs.h"
 #include "core/directtests/direct_tests.h"
 #include "core/directtests/error_levels.h"
 #include "core/output/table_manager.h"
@@ -27,7 +30,11 @@ class TypingUi : public veltrix::test::RecordingUi {
     dialog.setTexts(texts);
     return dialog.check() < 0;
   }
+  bool doAnswersCanChange() const override { return false; }
 };
+
+constexpr int kCalculatorCodes[] = {5020, 5030, 5060, 5210, 5220, 5230, 5240, 5250,
+                                    5260, 5270, 5410, 5420, 5430, 5620, 5630};
 
 }  // namespace
 
@@ -54,6 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (line.find("NaN") != std::string::npos) std::abort();
       if (line.find("Testgr") != std::string::npos && line.size() > 82) std::abort();
     }
+  }
+
+  const int calculator = kCalculatorCodes[data[0] % std::size(kCalculatorCodes)];
+  TTMng calculated;
+  if (RunCalculatorDialog(calculator, ui, MakeSignificanceLevels(sides, 0.05, 0.01), calculated, nullptr)) {
+    const TSTab* sheet = calculated.table(1);
+    if (!sheet || sheet->lines.empty()) std::abort();
+    for (const std::string& line : sheet->lines)
+      if (line.find("NaN") != std::string::npos || line.find("INF") != std::string::npos) std::abort();
   }
 
   ErrorLevelForm form;

@@ -83,8 +83,14 @@ TEST(CalculatorsTest, TablesThatCannotBeTestedAreRefused) {
   EXPECT_EQ(message(ContingencyTest({0, 2, 0, 3}, 2, 2)), "Spalte 1 ist leer!");
   EXPECT_EQ(message(ContingencyTest({1, 2.5, 3, 4}, 2, 2)), "Unzulässige Eingabe"_w);
   EXPECT_EQ(message(ContingencyTest({1, -2, 3, 4}, 2, 2)), "Unzulässige Eingabe"_w);
-  EXPECT_EQ(message(ContingencyTest(std::vector<double>(2 * 9, 1), 2, 9)),
-            "Mindestens 2 Zeilen und 2 Spalten eingeben!");
+  EXPECT_EQ(message(ContingencyTest({1, 2, 3}, 1, 3)), "Mindestens 2 Zeilen und 2 Spalten eingeben!");
+  // Up to 8 x 15 either way round: 2 x 9 and 15 x 2 are tables, 9 x 9 and 16 x 2 are not.
+  EXPECT_EQ(message(ContingencyTest(std::vector<double>(2 * 9, 1), 2, 9)), "(computed)");
+  EXPECT_EQ(message(ContingencyTest(std::vector<double>(15 * 2, 1), 15, 2)), "(computed)");
+  for (const auto& [rows, columns] : {std::pair{9, 9}, std::pair{16, 2}})
+    EXPECT_EQ(message(ContingencyTest(std::vector<double>(static_cast<std::size_t>(rows * columns), 1), rows,
+                                      columns)),
+              "Höchstens 8 x 15 Felder (Zeilen x Spalten oder Spalten x Zeilen)!"_w);
 }
 
 TEST(CalculatorsTest, OddsRatioAndRelativeRiskWithLogIntervals) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/base/win1252.h"
 #include "core/datafile/stat_record.h"
+#include "core/datafile/work_files.h"
 #include "core/output/table_layout.h"
 #include "core/stats/distributions.h"
 #include "core/stats/guarded_math.h"
@@ -252,12 +254,15 @@ void TProcBW::testTable() {
     const TransformMoments& moments = m_moments[static_cast<std::size_t>(k - 1)];
     std::string line = AlignText(" " + std::string(TransformName(k)), 21, -1);
     const double sd = moments.sd();
+    StoredTransformation& stored = m_tests[static_cast<std::size_t>(k - 1)];
+    stored = {};
     if (moments.outside || !(sd > 0) || moments.n != m_counted) {
       anyImpossible = true;
       line += AlignText("--.--", 8, 1);
     } else {
       const double d = NormalityDistance(m_values.numbers(), m_counted, k, moments.mean, sd);
       const double tg = d * std::sqrt(static_cast<double>(m_counted));
+      stored = {static_cast<double>(moments.n), moments.mean, sd, true, tg, d};
       line += FormatInWidth(2, 8, tg);
       switch (NormalityClass(tg, m_counted)) {
         case 1:
@@ -290,11 +295,106 @@ void TProcBW::testTable() {
       CountText(static_cast<std::int32_t>(std::min<std::uint64_t>(m_counted, INT32_MAX)), 0, 1, 0);
   m_context.tables.BeginTextTableList(2, h, lines);
   m_context.tables.setTabDef(2, "00HHHHTest");
+  m_tested = true;
+}
+
+bool TProcBW::writeWorkFiles() {
+  TMatWkFS matrix(m_context.ui);
+  matrix.clear();
+  matrix.setSize(kObservedTransformations + 1, 6);
+  TMatWkF& m = matrix.matrix();
+  bool fits = true;
+  for (int t = 0; t < kObservedTransformations; ++t) {
+    const StoredTransformation& x = m_tests[static_cast<std::size_t>(t)];
+    const double row[6] = {x.n, x.mean, x.sd, x.tested ? 1.0 : 0.0, x.tg, x.d};
+    for (int c = 0; c < 6; ++c) fits = m.setValue(t, c, row[c]) && fits;
+  }
+  fits = m.setValue(kObservedTransformations, 0, static_cast<double>(m_counted)) && fits;
+  m.setValue(kObservedTransformations, 1, static_cast<double>(m_values.numbers().size()));
+  m.setValue(kObservedTransformations, 2, kObservedTransformations);
+  // Values beyond the six-byte range leave no files: the graph is then not offered.
+  if (!fits) return false;
+  SlotBytes slotA{}, slotB{};
+  std::copy(m_slot1.begin(), m_slot1.end(), slotA.begin());
+  std::copy(m_slot7.begin(), m_slot7.end(), slotB.begin());
+  matrix.setSlots(slotA, slotB);
+  DescriptorBytes descriptor{};
+  std::memcpy(descriptor.data(), kObservedValuesTag.data(), kObservedValuesTag.size());
+  if (!matrix.write(m_context.workFiles[kObservedValuesMatrixFile], descriptor)) return false;
+  TMCDStore list(m_context.ui);
+  if (!list.open(m_context.workFiles[kObservedValuesListFile], 2)) return false;
+  std::uint64_t running = 0;
+  const std::vector<ObservedNumber>& numbers = m_values.numbers();
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    running += numbers[i].count;
+    const double share =
+        i + 1 == numbers.size() ? 1.0 : static_cast<double>(running) / static_cast<double>(m_counted);
+    const double pair[2] = {numbers[i].value, share};
+    if (!list.add(pair)) return false;
+  }
+  return list.finish();
 }
 
 void TProcBW::writeTables() {
+  m_tested = false;
   listingTable();
   testTable();
+  // The graph is offered when the test was made and its work files are written.
+  m_context.tables.setToolFlags(m_tested && writeWorkFiles() ? "1" : "0");
+}
+
+namespace {
+
+bool WholeNumberIn(double x, double lo, double hi) {
+  return std::isfinite(x) && x >= lo && x <= hi && x == std::floor(x);
+}
+
+}  // namespace
+
+std::optional<StoredObservedValues> ReadObservedValuesFiles(Ui& ui, const std::string& matrixFile,
+                                                            const std::string& listFile) {
+  TMatWkFS matrix(ui);
+  const WorkMatrixRead read = matrix.read(matrixFile);
+  if (!read.complete) return std::nullopt;
+  if (std::memcmp(read.descriptor.data(), kObservedValuesTag.data(), kObservedValuesTag.size()) != 0)
+    return std::nullopt;
+  const WorkMatrixSize size = matrix.size();
+  if (size.rows != kObservedTransformations + 1 || size.columns != 6) return std::nullopt;
+  const TMatWkF& m = matrix.matrix();
+  StoredObservedValues stored;
+  stored.counted = m.value(kObservedTransformations, 0);
+  const double distinct = m.value(kObservedTransformations, 1);
+  if (!WholeNumberIn(stored.counted, 4, 4294967295.0) || !WholeNumberIn(distinct, 5, kMaxDistinctNumbers) ||
+      distinct > stored.counted || m.value(kObservedTransformations, 2) != kObservedTransformations)
+    return std::nullopt;
+  for (int t = 0; t < kObservedTransformations; ++t) {
+    StoredTransformation& x = stored.transformations[static_cast<std::size_t>(t)];
+    const double flag = m.value(t, 3);
+    if (flag != 0 && flag != 1) return std::nullopt;
+    x = {m.value(t, 0), m.value(t, 1), m.value(t, 2), flag == 1, m.value(t, 4), m.value(t, 5)};
+    if (!x.tested) continue;
+    if (x.n != stored.counted || !std::isfinite(x.mean) || !(x.sd > 0) || !std::isfinite(x.sd) ||
+        !(x.d >= 0 && x.d <= 1) || !(x.tg >= 0) || !std::isfinite(x.tg))
+      return std::nullopt;
+  }
+  TMCDRead reader(ui);
+  const MCDHeader header = reader.open(listFile);
+  if (!header.complete || header.k != 2 || header.cases != static_cast<std::int32_t>(distinct))
+    return std::nullopt;
+  std::array<double, kMCDMaxValues> pair{};
+  while (reader.next(pair) > 0) {
+    const double value = pair[0], share = pair[1];
+    // Values ascend strictly and their shares grow up to 1.
+    if (!std::isfinite(value) || !(share > 0 && share <= 1)) return std::nullopt;
+    if (!stored.values.empty() && (!(value > stored.values.back()) || share < stored.cumulative.back()))
+      return std::nullopt;
+    stored.values.push_back(value);
+    stored.cumulative.push_back(share);
+  }
+  reader.close();
+  if (static_cast<double>(stored.values.size()) != distinct || stored.cumulative.back() != 1)
+    return std::nullopt;
+  return stored;
 }
 
 }  // namespace veltrix

@@ -14,6 +14,7 @@
 #include "core/analysis/analysis_procedure.h"
 #include "core/analysis/record_services.h"
 #include "core/analysis/selection_slots.h"
+#include "core/procedures/observed_values_files.h"
 
 namespace veltrix {
 
@@ -90,6 +91,7 @@ class TProcBW : public AnalysisProcedure {
   void addRecord(std::string_view record);
   void listingTable();
   void testTable();
+  bool writeWorkFiles();
 
   AnalysisContext& m_context;
   SelectionSlot m_slot1{}, m_slot7{};
@@ -104,6 +106,8 @@ class TProcBW : public AnalysisProcedure {
   std::uint64_t m_notNumeric = 0;
   std::uint64_t m_counted = 0;
   std::array<TransformMoments, kObservedTransformations> m_moments{};
+  std::array<StoredTransformation, kObservedTransformations> m_tests{};
+  bool m_tested = false;
 };
 
 }  // namespace veltrix

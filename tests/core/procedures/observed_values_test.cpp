@@ -149,6 +149,60 @@ TEST_F(ObservedValuesTest, NormalityDistanceMatchesTheEmpiricalDistribution) {
 }
 
 // The edge cases of the listing and the test, one row each.
+// The graph's work files: the distinct values with their cumulative shares (hand: 1/12, 3/12, 4/12 ...
+// and exactly 1 at the end) and per transformation N, mean, SD and D (D from R as above); damaged files
+// are refused.
+TEST_F(ObservedValuesTest, TheGraphsWorkFilesHoldTheValuesAndTheTests) {
+  writeRows(TwelveInGroup1());
+  ASSERT_TRUE(analyse("X", "1"));
+  EXPECT_EQ(tables.toolFlags(), "1");
+  const auto read = [this] { return ReadObservedValuesFiles(ui, path("work2"), path("work3")); };
+  const std::optional<StoredObservedValues> stored = read();
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->counted, 12);
+  ASSERT_EQ(stored->values.size(), 9u);
+  EXPECT_NEAR(stored->values[1], 2.2, 1e-9);
+  EXPECT_NEAR(stored->cumulative[0], 1.0 / 12, 1e-9);
+  EXPECT_NEAR(stored->cumulative[1], 3.0 / 12, 1e-9);
+  EXPECT_NEAR(stored->cumulative[2], 4.0 / 12, 1e-9);
+  EXPECT_EQ(stored->cumulative.back(), 1.0);
+  double sum = 0;
+  for (double v : kTwelve) sum += v;
+  const StoredTransformation& raw = stored->transformations[0];
+  EXPECT_TRUE(raw.tested);
+  EXPECT_EQ(raw.n, 12);
+  EXPECT_NEAR(raw.mean, sum / 12, 1e-9);
+  EXPECT_NEAR(raw.d, 0.1071513026, 1e-6);
+  EXPECT_NEAR(raw.tg, 0.1071513026 * std::sqrt(12.0), 1e-6);
+  EXPECT_FALSE(stored->transformations[8].tested) << "arcsin(sqrt(x)) is not possible here";
+
+  struct Damage {
+    const char* name;
+    const char* file;
+    void (*change)(std::string&);
+  };
+  const Damage damages[] = {
+      {"matrix truncated", "work2", [](std::string& b) { b.resize(b.size() / 2); }},
+      {"another tag", "work2", [](std::string& b) { b[0] = 'X'; }},
+      {"list truncated", "work3", [](std::string& b) { b.resize(b.size() - 7); }},
+      {"list missing", "work3", [](std::string& b) { b.clear(); }},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    const std::string original = readBytes(path(d.file));
+    std::string bytes = original;
+    d.change(bytes);
+    writeBytes(path(d.file), bytes);
+    EXPECT_FALSE(read().has_value());
+    writeBytes(path(d.file), original);
+    EXPECT_TRUE(read().has_value());
+  }
+
+  // A text variable has no test, so no graph.
+  ASSERT_TRUE(analyse("C>", "1"));
+  EXPECT_EQ(tables.toolFlags(), "0");
+}
+
 TEST_F(ObservedValuesTest, EdgeCases) {
   struct Case {
     const char* name;

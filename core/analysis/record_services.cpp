@@ -1,10 +1,12 @@
 #include "core/analysis/record_services.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/analysis/selection_slots.h"
 #include "core/datafile/stat_record.h"
 #include "core/groups/group_language.h"
+#include "core/stats/number_parse.h"
 
 namespace veltrix {
 
@@ -49,6 +51,24 @@ void FieldValues(std::string_view record, const SelectionSlot& slot, RecordValue
     out.text.assign(field.text.substr(0, std::min(field.text.size(), kMaxFieldText)));
     if (!variable.isText() && field.status < 0) values.anyMissing = true;
   }
+}
+
+std::vector<SlotVariable> SlotVariables(const SelectionSlot& slot) {
+  std::vector<SlotVariable> variables;
+  if (!SlotInUse(slot)) return variables;
+  for (int k = 1; k <= SlotCount(slot); ++k) variables.push_back(SlotVariableAt(slot, k));
+  return variables;
+}
+
+bool NumericFieldValues(std::string_view record, const std::vector<SlotVariable>& variables, double* out) {
+  for (const SlotVariable& variable : variables) {
+    if (variable.isText()) return false;
+    // The number reader trims the blanks around the field itself.
+    const ParsedNumber number = ParseNumber(record, variable.position, variable.length());
+    if (number.decimals < 0 || !std::isfinite(number.value)) return false;
+    *out++ = number.value;
+  }
+  return true;
 }
 
 ClassList ClassesOfField(std::string_view fieldText, int status, double value, const SelectionSlot& slot) {

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/analysis/selection_slots.h"
 #include "core/datafile/params.h"
 #include "core/groups/class_division.h"
 
@@ -44,6 +46,12 @@ struct RecordValues {
 };
 // The values of the slot's variables; fills only the first count entries.
 void FieldValues(std::string_view record, const SelectionSlot& slot, RecordValues& values);
+
+// The slot's variables, decoded once for a pass over many records.
+std::vector<SlotVariable> SlotVariables(const SelectionSlot& slot);
+// The numbers of those variables in one record, read as FieldValues reads them, into out (one per
+// variable); false as soon as one is a text variable, empty, not a number or not finite.
+bool NumericFieldValues(std::string_view record, const std::vector<SlotVariable>& variables, double* out);
 
 // The classes of a field by the class division stored in the slot.
 ClassList ClassesOfField(std::string_view fieldText, int status, double value, const SelectionSlot& slot);

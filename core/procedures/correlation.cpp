@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "core/base/win1252.h"
@@ -32,7 +33,9 @@ CrossProducts::CrossProducts(int k)
       m_blockSum(static_cast<std::size_t>(k), 0.0),
       m_totalSum(static_cast<std::size_t>(k), 0.0),
       m_blockProducts(static_cast<std::size_t>(k * k), 0.0),
-      m_totalProducts(static_cast<std::size_t>(k * k), 0.0) {}
+      m_totalProducts(static_cast<std::size_t>(k * k), 0.0),
+      m_before(static_cast<std::size_t>(k), 0.0),
+      m_after(static_cast<std::size_t>(k), 0.0) {}
 
 void CrossProducts::fold() {
   for (std::size_t i = 0; i < m_blockSum.size(); ++i) {
@@ -58,17 +61,22 @@ void CrossProducts::add(const double* x) {
     return;
   }
   const double dn = static_cast<double>(n);
+  // Per variable the deviation from its reference and from the running mean before and after this
+  // record; every pair then takes one product.
+  double* before = m_before.data();
+  double* after = m_after.data();
   for (std::size_t v = 0; v < k; ++v) {
     const double s = m_blockSum[v] + m_totalSum[v];
     const double d = x[v] - m_reference[v];
-    const double before = d - s / dn;  // deviation from the mean before this record
-    m_blockProducts[v * k + v] += before * (d - (s + d) / (dn + 1));
-    for (std::size_t w = v + 1; w < k; ++w) {
-      const double dw = x[w] - m_reference[w];
-      const double sw = m_blockSum[w] + m_totalSum[w] + dw;
-      m_blockProducts[v * k + w] += (dw - sw / (dn + 1)) * before;
-    }
+    before[v] = d - s / dn;
+    after[v] = d - (s + d) / (dn + 1);
     m_blockSum[v] += d;
+  }
+  for (std::size_t v = 0; v < k; ++v) {
+    double* row = m_blockProducts.data() + v * k;
+    const double b = before[v];
+    row[v] += b * after[v];
+    for (std::size_t w = v + 1; w < k; ++w) row[w] += after[w] * b;
   }
 }
 
@@ -106,24 +114,59 @@ int SampleCapacity(int k) {
 }
 
 PlotSample::PlotSample(int k, int capacity) : m_k(k), m_capacity(std::max(capacity, 2)) {
-  m_numbers.reserve(static_cast<std::size_t>(m_capacity));
-  m_values.reserve(static_cast<std::size_t>(m_capacity) * static_cast<std::size_t>(k));
+  m_numbers.reserve(2 * static_cast<std::size_t>(m_capacity));
+  m_values.reserve(2 * static_cast<std::size_t>(m_capacity) * static_cast<std::size_t>(k));
+  m_removed.reserve(2 * static_cast<std::size_t>(m_capacity));
 }
 
 void PlotSample::store(const double* x, std::uint64_t recordNumber) {
+  // Marked entries take at most as much room again as the live ones.
+  if (m_numbers.size() >= 2 * static_cast<std::size_t>(m_capacity)) compact();
   m_numbers.push_back(recordNumber);
   m_values.insert(m_values.end(), x, x + m_k);
+  m_removed.push_back(0);
+  ++m_live;
+}
+
+void PlotSample::compact() const {
+  if (m_live == m_numbers.size()) {
+    m_cursor = m_cursorPlace = 0;
+    return;
+  }
+  const auto k = static_cast<std::size_t>(m_k);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < m_numbers.size(); ++i) {
+    if (m_removed[i]) continue;
+    if (kept != i) {
+      m_numbers[kept] = m_numbers[i];
+      std::copy_n(m_values.begin() + static_cast<std::ptrdiff_t>(i * k), k,
+                  m_values.begin() + static_cast<std::ptrdiff_t>(kept * k));
+    }
+    ++kept;
+  }
+  m_numbers.resize(kept);
+  m_values.resize(kept * k);
+  m_removed.assign(kept, 0);
+  m_cursor = m_cursorPlace = 0;
 }
 
 void PlotSample::removeAt(std::size_t index) {
-  const auto k = static_cast<std::ptrdiff_t>(m_k);
-  m_numbers.erase(m_numbers.begin() + static_cast<std::ptrdiff_t>(index));
-  const auto at = m_values.begin() + static_cast<std::ptrdiff_t>(index) * k;
-  m_values.erase(at, at + k);
+  if (index < m_cursorPlace) compact();
+  // Forward to the live entry at that place; the entries behind a removed one move up a place.
+  for (;; ++m_cursor) {
+    if (m_cursor >= m_numbers.size()) return;
+    if (!m_removed[m_cursor]) {
+      if (m_cursorPlace == index) break;
+      ++m_cursorPlace;
+    }
+  }
+  m_removed[m_cursor] = 1;
+  --m_live;
 }
 
 // Every second entry goes and the step doubles: the sample keeps its even spread.
 void PlotSample::halve() {
+  compact();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < m_numbers.size(); i += 2, ++kept) {
     m_numbers[kept] = m_numbers[i];
@@ -132,6 +175,8 @@ void PlotSample::halve() {
   }
   m_numbers.resize(kept);
   m_values.resize(kept * static_cast<std::size_t>(m_k));
+  m_removed.assign(kept, 0);
+  m_live = kept;
   m_step *= 2;
   m_skip = 0;
 }
@@ -139,7 +184,7 @@ void PlotSample::halve() {
 void PlotSample::add(const double* x, std::uint64_t recordNumber) {
   if (++m_skip < m_step) return;
   const auto capacity = static_cast<std::size_t>(m_capacity);
-  if (m_numbers.size() < capacity) {
+  if (m_live < capacity) {
     store(x, recordNumber);
     m_skip = 0;
     ++m_fill;
@@ -157,6 +202,7 @@ void PlotSample::add(const double* x, std::uint64_t recordNumber) {
     m_fill = 0;
     ++m_step;
     m_replace = 1;
+    compact();
     if (m_step > capacity) {
       // The stored entries now lie about s records apart: from here on the store is halved and the
       // step doubled whenever it is full.
@@ -171,20 +217,32 @@ void PlotSample::add(const double* x, std::uint64_t recordNumber) {
   m_replace += static_cast<std::size_t>(m_step) - 1;
 }
 
-void ExtremeRecords::add(const double* x) {
-  for (int v = 0; v < m_k; ++v) {
-    for (const bool high : {false, true}) {
-      auto& list = m_lists[static_cast<std::size_t>(2 * v + (high ? 1 : 0))];
-      const auto beyond = [high](double a, double b) { return high ? a > b : a < b; };
-      if (list.size() >= 2) {
-        if (!beyond(x[v], list.back()[static_cast<std::size_t>(v)])) continue;
-        list.pop_back();
-      }
-      auto at = list.begin();
-      while (at != list.end() && !beyond(x[v], (*at)[static_cast<std::size_t>(v)])) ++at;
-      list.insert(at, std::vector<double>(x, x + m_k));
-    }
+ExtremeRecords::ExtremeRecords(int k) : m_k(k), m_lists(static_cast<std::size_t>(2 * k)) {
+  for (int v = 0; v < k; ++v) {
+    m_bars.push_back(std::numeric_limits<double>::infinity());
+    m_bars.push_back(-std::numeric_limits<double>::infinity());
   }
+}
+
+void ExtremeRecords::add(const double* x) {
+  // Most records enter no list: per variable one comparison with the value a record has to pass to
+  // enter its list of smallest and one for its list of largest values.
+  for (int v = 0; v < m_k; ++v) {
+    const auto low = static_cast<std::size_t>(2 * v);
+    if (x[v] < m_bars[low]) enter(v, false, x);
+    if (x[v] > m_bars[low + 1]) enter(v, true, x);
+  }
+}
+
+void ExtremeRecords::enter(int v, bool high, const double* x) {
+  const auto index = static_cast<std::size_t>(2 * v + (high ? 1 : 0));
+  const auto beyond = [high](double a, double b) { return high ? a > b : a < b; };
+  auto& list = m_lists[index];
+  if (list.size() >= 2) list.pop_back();
+  auto at = list.begin();
+  while (at != list.end() && !beyond(x[v], (*at)[static_cast<std::size_t>(v)])) ++at;
+  list.insert(at, std::vector<double>(x, x + m_k));
+  if (list.size() >= 2) m_bars[index] = list.back()[static_cast<std::size_t>(v)];
 }
 
 bool TProcSC::writeWorkFiles() {
@@ -294,6 +352,8 @@ void TProcSC::start() {
   m_groups = std::make_unique<SlotGroups>(params, m_slot7);
   m_k = SlotInUse(m_slot1) ? std::min(SlotCount(m_slot1), kMaxCorrelationVariables) : 0;
   m_x.assign(static_cast<std::size_t>(m_k), 0.0);
+  m_variables = SlotVariables(m_slot1);
+  m_variables.resize(static_cast<std::size_t>(m_k));
   m_sums = CrossProducts(m_k);
   m_sample = std::make_unique<PlotSample>(m_k, SampleCapacity(m_k));
   m_extremes = ExtremeRecords(m_k);
@@ -304,12 +364,7 @@ void TProcSC::addRecord(std::string_view record) {
   ++m_read;
   if (m_k == 0 || m_groups->of(record)[31] == 0) return;
   ++m_inGroup;
-  FieldValues(record, m_slot1, m_values);
-  for (int v = 0; v < m_k; ++v) {
-    const FieldValue30& f = m_values.fields[static_cast<std::size_t>(v)];
-    if (f.status < 0 || !std::isfinite(f.value)) return;
-    m_x[static_cast<std::size_t>(v)] = f.value;
-  }
+  if (!NumericFieldValues(record, m_variables, m_x.data())) return;
   m_sums.add(m_x.data());
   m_extremes.add(m_x.data());
   m_sample->add(m_x.data(), m_read);

@@ -43,6 +43,7 @@ class CrossProducts {
   std::vector<double> m_blockSum, m_totalSum;
   // k * k, the upper triangle with the diagonal used.
   std::vector<double> m_blockProducts, m_totalProducts;
+  std::vector<double> m_before, m_after;  // scratch of one record
 };
 
 // r of the pair with sums Qv, Qw and Cvw: not computable (nullopt-like: computable false) when
@@ -60,16 +61,18 @@ class PlotSample {
  public:
   PlotSample(int k, int capacity);
   void add(const double* x, std::uint64_t recordNumber);
-  int size() const { return static_cast<int>(m_numbers.size()); }
+  int size() const { return static_cast<int>(m_live); }
   bool thinned() const { return m_thinned; }
   // The record numbers of the stored records (1-based, in file order) and their values.
-  const std::vector<std::uint64_t>& recordNumbers() const { return m_numbers; }
-  const std::vector<double>& values() const { return m_values; }
+  const std::vector<std::uint64_t>& recordNumbers() const { return compact(), m_numbers; }
+  const std::vector<double>& values() const { return compact(), m_values; }
 
  private:
   void store(const double* x, std::uint64_t recordNumber);
   void removeAt(std::size_t index);
   void halve();
+  // Drops the entries marked as removed and puts the cursor back to the front.
+  void compact() const;
   int m_k;
   int m_capacity;
   std::uint64_t m_step = 1;
@@ -78,8 +81,14 @@ class PlotSample {
   std::size_t m_replace = 1;
   bool m_halving = false;
   bool m_thinned = false;
-  std::vector<std::uint64_t> m_numbers;
-  std::vector<double> m_values;
+  // Removed entries are only marked; the cursor (a stored position and the place in the sample it
+  // stands for) moves forward with the replace position, so a removal costs no shifting.
+  mutable std::vector<std::uint64_t> m_numbers;
+  mutable std::vector<double> m_values;
+  mutable std::vector<char> m_removed;
+  mutable std::size_t m_live = 0;
+  mutable std::size_t m_cursor = 0;
+  mutable std::size_t m_cursorPlace = 0;
 };
 
 // The plot sample's capacity for k variables: MinInt(2500, 8200 div k).
@@ -89,7 +98,7 @@ int SampleCapacity(int k);
 // greater than a listed one enter), each list sorted.
 class ExtremeRecords {
  public:
-  explicit ExtremeRecords(int k = 0) : m_k(k), m_lists(static_cast<std::size_t>(2 * k)) {}
+  explicit ExtremeRecords(int k = 0);
   void add(const double* x);
   // Variable v (0-based): low (false) or high (true) list, 0..2 records of k values.
   const std::vector<std::vector<double>>& list(int v, bool high) const {
@@ -98,7 +107,10 @@ class ExtremeRecords {
 
  private:
   int m_k;
+  void enter(int v, bool high, const double* x);
   std::vector<std::vector<std::vector<double>>> m_lists;
+  // Per list the value a record has to pass to enter: the last listed one when the list is full.
+  std::vector<double> m_bars;
 };
 
 class TProcSC : public AnalysisProcedure {
@@ -125,7 +137,7 @@ class TProcSC : public AnalysisProcedure {
   SelectionSlot m_slot1{}, m_slot7{};
   std::unique_ptr<SlotGroups> m_groups;
   int m_k = 0;
-  RecordValues m_values;
+  std::vector<SlotVariable> m_variables;
   std::vector<double> m_x;
   CrossProducts m_sums;
   std::unique_ptr<PlotSample> m_sample;

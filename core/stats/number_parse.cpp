@@ -51,6 +51,38 @@ ParsedNumber parseText(std::string_view text) {
   while (end > begin && end[-1] == '+') --end;
   if (begin == end) return ParsedNumber{0.0, kEmptyField, 0};
 
+  // Most fields are plain: an optional minus, at most 15 digits and at most one point or comma. Their
+  // integer is exact, so one division by an exact power of ten gives the nearest double - the same
+  // value as the general path below.
+  {
+    const char* q = begin;
+    const bool minus = *q == '-';
+    if (minus) ++q;
+    std::uint64_t integer = 0;
+    const char* first = q;
+    unsigned digit = 0;
+    while (q < end && (digit = static_cast<unsigned>(*q - '0')) < 10) {
+      integer = integer * 10 + digit;
+      ++q;
+    }
+    int fraction = -1;  // digits after the point; -1 without a point
+    if (q < end && (*q == '.' || *q == ',')) {
+      const char* point = ++q;
+      while (q < end && (digit = static_cast<unsigned>(*q - '0')) < 10) {
+        integer = integer * 10 + digit;
+        ++q;
+      }
+      fraction = static_cast<int>(q - point);
+    }
+    const int digits = static_cast<int>(q - first) - (fraction >= 0 ? 1 : 0);
+    if (q == end && digits > 0 && digits <= kMaxFastDigits) {
+      double value = static_cast<double>(integer);
+      if (fraction > 0) value /= kExactPowersOfTen[fraction];
+      if (minus && value != 0.0) value = -value;
+      return ParsedNumber{value, fraction > 0 ? fraction : 0, RoundToLong(value)};
+    }
+  }
+
   const char* p = begin;
   const bool negative = *p == '-';
   if (negative) ++p;

@@ -101,6 +101,74 @@ TEST(PlotSampleTest, CapacityAndThinning) {
   EXPECT_EQ(small.values(), (std::vector<double>{2, 4, 6, 8}));
 }
 
+// The sampling rule written the plain way - the entry at the replace position is erased and the
+// later ones move up - gives the same sample as the store, through the thinning and the halving.
+TEST(PlotSampleTest, TheStoreKeepsWhatThePlainRuleKeeps) {
+  struct Plain {
+    std::size_t capacity = 0;
+    std::uint64_t step = 1, skip = 0, fill = 0;
+    std::size_t replace = 1;
+    bool halving = false;
+    std::vector<std::uint64_t> numbers;
+    void halve() {
+      std::vector<std::uint64_t> kept;
+      for (std::size_t i = 0; i < numbers.size(); i += 2) kept.push_back(numbers[i]);
+      numbers = kept;
+      step *= 2;
+      skip = 0;
+    }
+    void add(std::uint64_t r) {
+      if (++skip < step) return;
+      if (numbers.size() < capacity) {
+        numbers.push_back(r);
+        skip = 0;
+        ++fill;
+        return;
+      }
+      if (halving) return halve();
+      fill += step;
+      if (fill > capacity) {
+        fill = 0;
+        ++step;
+        replace = 1;
+        if (step > capacity) {
+          halving = true;
+          halve();
+        }
+        return;
+      }
+      numbers.erase(numbers.begin() + static_cast<std::ptrdiff_t>(std::min(replace, capacity) - 1));
+      numbers.push_back(r);
+      skip = 0;
+      replace += step - 1;
+    }
+  };
+  for (const auto& [capacity, records] :
+       {std::pair{4, 50}, std::pair{7, 5000}, std::pair{273, 200000}, std::pair{820, 300000}}) {
+    SCOPED_TRACE(capacity);
+    Plain plain;
+    plain.capacity = static_cast<std::size_t>(capacity);
+    PlotSample sample(2, capacity);
+    for (std::uint64_t r = 1; r <= static_cast<std::uint64_t>(records); ++r) {
+      const double x[2] = {static_cast<double>(r), -static_cast<double>(r)};
+      plain.add(r);
+      sample.add(x, r);
+      // Now and then in the middle, not only at the end.
+      if (r % 997 == 0) {
+        ASSERT_EQ(sample.recordNumbers(), plain.numbers) << r;
+      }
+    }
+    ASSERT_EQ(sample.recordNumbers(), plain.numbers);
+    ASSERT_EQ(sample.size(), static_cast<int>(plain.numbers.size()));
+    const std::vector<double>& values = sample.values();
+    ASSERT_EQ(values.size(), 2 * plain.numbers.size());
+    for (std::size_t i = 0; i < plain.numbers.size(); ++i) {
+      EXPECT_EQ(values[2 * i], static_cast<double>(plain.numbers[i]));
+      EXPECT_EQ(values[2 * i + 1], -static_cast<double>(plain.numbers[i]));
+    }
+  }
+}
+
 TEST(PlotSampleTest, ThirtyVariablesOverAMillionRecordsStaySpreadOverTheWholeFile) {
   const int capacity = SampleCapacity(30);
   PlotSample sample(30, capacity);

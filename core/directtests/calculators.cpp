@@ -6,6 +6,7 @@
 
 #include "core/base/win1252.h"
 #include "core/stats/exact_distributions.h"
+#include "core/stats/fisher_exact.h"
 #include "core/stats/matrix.h"
 
 namespace veltrix {
@@ -87,12 +88,8 @@ Calculated<ContingencyResult> ContingencyTest(const std::vector<double>& cells, 
       r.chiSquare = r.n * diff * diff / (rowSum[0] * rowSum[1] * columnSum[0] * columnSum[1]);
     } else {
       r.kind = ContingencyTestKind::Fisher;
-      // a given the margins is hypergeometric: the tail on the side of the observed a.
-      const DistributionParams h{DistributionKind::Hypergeometric, r.n, columnSum[0], rowSum[0]};
-      const auto below = DistributionAt(h, a);
-      const auto above = DistributionAt(h, a - 1);
-      if (!below || !above) return noValue();
-      r.p = std::clamp(std::min(below->lower, above->upper), 0.0, 1.0);
+      // The same one-tailed sum as the frequency tables give for a four-fold table.
+      r.p = FisherExactTest(a, b, c, d);
       return r;
     }
   }

@@ -11,6 +11,7 @@
 
 #include "core/analysis/analysis_procedure.h"
 #include "core/analysis/record_services.h"
+#include "core/stats/fisher_exact.h"
 
 namespace veltrix {
 
@@ -32,9 +33,6 @@ struct FrequencyCounts {
 // the test table, empty when no test is made.
 std::vector<std::string> ContingencyTest(const SignificanceLevels& levels, int rows, int cols,
                                          const std::vector<double>& table);
-// Fisher's exact test of the four-fold table a b / c d: the one-tailed sum of the probabilities of
-// the table and of the more extreme ones with the same margins.
-double FisherExactTest(double a, double b, double c, double d);
 
 class TProcHF : public AnalysisProcedure {
  public:

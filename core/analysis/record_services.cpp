@@ -64,9 +64,9 @@ bool NumericFieldValues(std::string_view record, const std::vector<SlotVariable>
   for (const SlotVariable& variable : variables) {
     if (variable.isText()) return false;
     // The number reader trims the blanks around the field itself.
-    const ParsedNumber number = ParseNumber(record, variable.position, variable.length());
-    if (number.decimals < 0 || !std::isfinite(number.value)) return false;
-    *out++ = number.value;
+    if (!ParseNumberValue(record, variable.position, variable.length(), *out) || !std::isfinite(*out))
+      return false;
+    ++out;
   }
   return true;
 }

@@ -168,4 +168,49 @@ ParsedNumber ParseField(std::string_view text) {
   return parseText(text);
 }
 
+bool ParseNumberValue(std::string_view text, int start, int length, double& value) {
+  const auto size = static_cast<long long>(text.size());
+  const long long first = start < 1 ? 1 : start;
+  const long long last = std::min(static_cast<long long>(start) + length - 1, size);
+  if (last < first) return false;
+  const char* p = text.data() + (first - 1);
+  const char* end = text.data() + last;
+  // The plain field of the short path in parseText, read straight from the record: blanks, an
+  // optional minus, at most 15 digits with at most one point or comma, blanks. Anything else takes
+  // the general path.
+  while (p < end && *p == ' ') ++p;
+  while (end > p && end[-1] == ' ') --end;
+  const char* q = p;
+  const bool minus = q < end && *q == '-';
+  if (minus) ++q;
+  const char* digitsBegin = q;
+  std::uint64_t integer = 0;
+  unsigned digit = 0;
+  while (q < end && (digit = static_cast<unsigned>(*q - '0')) < 10) {
+    integer = integer * 10 + digit;
+    ++q;
+  }
+  int fraction = 0;
+  bool point = false;
+  if (q < end && (*q == '.' || *q == ',')) {
+    point = true;
+    const char* fractionBegin = ++q;
+    while (q < end && (digit = static_cast<unsigned>(*q - '0')) < 10) {
+      integer = integer * 10 + digit;
+      ++q;
+    }
+    fraction = static_cast<int>(q - fractionBegin);
+  }
+  const auto digits = static_cast<int>(q - digitsBegin) - (point ? 1 : 0);
+  if (q == end && digits > 0 && digits <= kMaxFastDigits) {
+    value = static_cast<double>(integer);
+    if (fraction > 0) value /= kExactPowersOfTen[fraction];
+    if (minus && value != 0.0) value = -value;
+    return true;
+  }
+  const ParsedNumber number = parseText(std::string_view(p, static_cast<std::size_t>(end - p)));
+  value = number.value;
+  return number.decimals >= 0;
+}
+
 }  // namespace veltrix

@@ -32,4 +32,8 @@ ParsedNumber ParseNumber(std::string_view text, int start, int length);
 // ParseNumber over the whole text.
 ParsedNumber ParseField(std::string_view text);
 
+// Only the value of ParseNumber(text, start, length), for passes that read many numbers: false when
+// the field is empty or not a number.
+bool ParseNumberValue(std::string_view text, int start, int length, double& value);
+
 }  // namespace veltrix

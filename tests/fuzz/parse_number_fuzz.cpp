@@ -1,5 +1,6 @@
 // Any bytes as a field text: ParseNumber answers one of its statuses without reading outside the
-// part it was given, and formatting any double never exceeds the width asked for.
+// part it was given, ParseNumberValue reads the same value, and formatting any double never exceeds the width
+// asked for.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (parsed.decimals < -2) std::abort();
   if (parsed.decimals < 0 && parsed.value != 0) std::abort();
   if (!std::isfinite(parsed.value)) std::abort();
+  // The value-only reader of the passes agrees with it.
+  double value = 0;
+  if (ParseNumberValue(text, start, length, value) != (parsed.decimals >= 0)) std::abort();
+  if (parsed.decimals >= 0 && value != parsed.value) std::abort();
 
   if (size >= 2 + sizeof(double)) {
     double x;

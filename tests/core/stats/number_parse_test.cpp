@@ -169,7 +169,14 @@ TEST(ParseNumber, AgreesWithAnIndependentReadingOnRandomTexts) {
     ASSERT_EQ(parsed.decimals, expected.decimals);
     ASSERT_EQ(parsed.value, expected.value);  // correctly rounded, as from_chars
     ASSERT_EQ(parsed.intValue, expected.intValue);
-    if (expected.decimals >= 0) ++numbers;
+    // The value-only reader of the passes reads the same, here with blanks around the field.
+    double value = -1;
+    const std::string field = "  " + text + " ";
+    ASSERT_EQ(ParseNumberValue(field, 1, static_cast<int>(field.size()), value), expected.decimals >= 0);
+    if (expected.decimals >= 0) {
+      ASSERT_EQ(value, expected.value);
+      ++numbers;
+    }
   }
   EXPECT_GT(numbers, 1000);  // the alphabet really produces numbers, not only rejects
 }

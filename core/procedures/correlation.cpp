@@ -23,6 +23,12 @@ namespace veltrix {
 namespace {
 
 constexpr int kBlockRecords = 25;
+
+// row[w] += a[w] * b for w in [from, to): the arrays never overlap, so the loop runs in vector steps.
+void AddScaled(double* __restrict row, const double* __restrict a, double b, std::size_t from,
+               std::size_t to) {
+  for (std::size_t w = from; w < to; ++w) row[w] += a[w] * b;
+}
 constexpr double kNotComputable = 1e-19;
 
 }  // namespace
@@ -72,12 +78,7 @@ void CrossProducts::add(const double* x) {
     after[v] = d - (s + d) / (dn + 1);
     m_blockSum[v] += d;
   }
-  for (std::size_t v = 0; v < k; ++v) {
-    double* row = m_blockProducts.data() + v * k;
-    const double b = before[v];
-    row[v] += b * after[v];
-    for (std::size_t w = v + 1; w < k; ++w) row[w] += after[w] * b;
-  }
+  for (std::size_t v = 0; v < k; ++v) AddScaled(m_blockProducts.data() + v * k, after, before[v], v, k);
 }
 
 void CrossProducts::finish() {

@@ -27,7 +27,10 @@ bool RunAnalysis(GlobalState& state, int code, const SelectionStep& select) {
   context.whiskerFactor = state.whiskerFactor;
   context.settings = state.params->settings();
   context.workFiles = state.workFiles;
-  return RunAnalysisPass(context, state.currentFile, prepared.title).ok;
+  const AnalysisRunResult result = RunAnalysisPass(context, state.currentFile, prepared.title);
+  if (result.noResult)
+    state.ui.information("Die Datei wurde gelesen; diese Auswertung liefert kein Ergebnis.");
+  return result.ok;
 }
 
 bool OffersTimePointTest(const GlobalState& state) {

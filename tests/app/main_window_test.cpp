@@ -180,9 +180,8 @@ class MainWindowTest : public QObject {
     window->show();
     QVERIFY2(!window->action(MenuHandler::Analyse, 52)->isEnabled(),
              "an analysis without result is inactive");
-    QVERIFY2(!window->action(MenuHandler::Analyse, 101)->isEnabled(),
-             "an analysis not yet built is inactive");
-    for (int code : {11, 21, 51, 61}) QVERIFY(window->action(MenuHandler::Analyse, code)->isEnabled());
+    QVERIFY2(!window->action(MenuHandler::Analyse, 131)->isEnabled(), "an analysis without descriptor is inactive");
+    for (int code : {11, 21, 51, 61, 101, 102, 104}) QVERIFY(window->action(MenuHandler::Analyse, code)->isEnabled());
 
     // GROESSE for the two therapy groups, typed into the boxes as the batch would; the dialog's own
     // clicks are tested with the dialog.

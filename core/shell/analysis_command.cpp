@@ -7,6 +7,7 @@
 #include "core/datafile/params.h"
 #include "core/output/table_layout.h"
 #include "core/procedures/families.h"
+#include "core/procedures/multivariate.h"
 #include "core/procedures/time_event.h"
 #include "core/shell/global_state.h"
 
@@ -42,6 +43,11 @@ bool OffersTimePointTest(const GlobalState& state) {
 bool RunTimePointTest(GlobalState& state) {
   if (!OffersTimePointTest(state)) return false;
   return TTMHC(state.ui, *state.tables, state.workFiles, state.significance);
+}
+
+bool RunExtraAction(GlobalState& state, int action) {
+  if (!state.tables) return false;
+  return RunMultivariateAction(state.ui, *state.tables, state.workFiles, state.significance, action);
 }
 
 }  // namespace veltrix

@@ -96,6 +96,33 @@ VaTest VaTestOf(const MultivariateData& data, const std::vector<int>& groups, st
   return test;
 }
 
+Matrix PooledCovariance(const MultivariateData& data, const std::vector<int>& variables) {
+  const int q = static_cast<int>(variables.size());
+  double n = 0;
+  Matrix sum;
+  for (int g = 1; g <= data.groups; ++g) {
+    const MultivariateGroup& s = data.group[static_cast<std::size_t>(g)];
+    n += s.n;
+    Matrix block;
+    for (int i = 1; i <= q; ++i)
+      for (int j = 1; j <= q; ++j)
+        block[i][j] =
+            s.sscp[variables[static_cast<std::size_t>(i - 1)]][variables[static_cast<std::size_t>(j - 1)]];
+    sum = MatCombine(sum, block, q, q, 1, 1, 0);
+  }
+  // Standardised covariances within the groups, then as correlations with the standard deviations in
+  // the units of the variables: CorrToCov brings them back to those units.
+  const Matrix z = MatCombine(sum, sum, q, q, 1 / (n - data.groups), 0, 0);
+  MatVector sd{};
+  Matrix r;
+  for (int i = 1; i <= q; ++i) sd[i] = SafeSqrt(std::max(z[i][i], 0.0));
+  for (int i = 1; i <= q; ++i)
+    for (int j = i + 1; j <= q; ++j) r[i][j] = sd[i] > 0 && sd[j] > 0 ? z[i][j] / (sd[i] * sd[j]) : 0.0;
+  for (int i = 1; i <= q; ++i) sd[i] *= data.scale[variables[static_cast<std::size_t>(i - 1)]];
+  CorrToCov(r, q, sd);
+  return r;
+}
+
 VaResult ComputeVarianceAnalysis(const MultivariateData& data) {
   VaResult r;
   if (data.overlap) {
@@ -241,12 +268,9 @@ void TCalcVA(TTMnX& tables, const SignificanceLevels& levels, const Multivariate
     cov.rowLabels.labels = labels;
     cov.colLabels = labels;
     cov.decimals.assign(static_cast<std::size_t>(q), -4);
-    for (const int v : shown)
-      for (const int w : shown) {
-        long double sum = 0;
-        for (int g = 1; g <= data.groups; ++g) sum += data.group[static_cast<std::size_t>(g)].sscp[v][w];
-        cov.values.push_back(static_cast<double>(sum / (n - data.groups)) * data.scale[v] * data.scale[w]);
-      }
+    const Matrix pooled = PooledCovariance(data, shown);
+    for (int i = 1; i <= q; ++i)
+      for (int j = 1; j <= q; ++j) cov.values.push_back(pooled[i][j]);
     TTabHeader h = textHeader("Kovarianz-Matrix ges.", n);
     tables.PutMatrix(1, h, cov);
     tables.setTabDef(1, sheets[0]);

@@ -48,6 +48,9 @@ struct VaResult {
 VaTest VaTestOf(const MultivariateData& data, const std::vector<int>& groups, std::vector<int>& variables,
                 std::vector<int>* excluded = nullptr, Matrix* inverse = nullptr);
 
+// The pooled covariance matrix within the groups of the given variables (1-based), in their units.
+Matrix PooledCovariance(const MultivariateData& data, const std::vector<int>& variables);
+
 // The whole analysis on the variables left after the data's reductions.
 VaResult ComputeVarianceAnalysis(const MultivariateData& data);
 

@@ -331,6 +331,33 @@ TEST_F(MultivariateTest, EdgeCasesOfTheVarianceAnalysis) {
   }
 }
 
+// Values at the edge of the six-byte range, a constant 1e15 and a spread of 4 on an offset of 1e11: the
+// analysis runs on numbers, and the sheets show no NaN or infinity.
+TEST_F(MultivariateTest, ExtremeValuesGiveNumbers) {
+  const std::function<void(std::size_t, std::vector<std::string>&, std::string&)> changes[] = {
+      [](std::size_t i, std::vector<std::string>& f, std::string&) { f[0] = i % 2 ? "1.7E38" : "-1.7E38"; },
+      [](std::size_t i, std::vector<std::string>& f, std::string&) { f[1] = i % 3 ? "1.5E38" : "1E-30"; },
+      [](std::size_t, std::vector<std::string>& f, std::string&) { f[2] = "1E15"; },
+      [](std::size_t i, std::vector<std::string>& f, std::string&) {
+        f[0] = FormatDecimals(0, 1e11 + static_cast<double>(i % 5));
+      },
+  };
+  for (const auto& change : changes) {
+    writeVa(change);
+    ASSERT_TRUE(va({"A", "B", "C"}, {"1", "2", "3"}));
+    ASSERT_NE(tables.table(5), nullptr);
+    for (const std::string& text : allTexts()) {
+      EXPECT_EQ(text.find("NaN"), std::string::npos) << text;
+      EXPECT_EQ(text.find("INF"), std::string::npos) << text;
+    }
+    const VaResult r = ComputeVarianceAnalysis(stored());
+    if (r.refusal == VaRefusal::None) {
+      EXPECT_TRUE(std::isfinite(r.test.t));
+      EXPECT_TRUE(std::isfinite(r.test.f));
+    }
+  }
+}
+
 // Thirty variables all correlated 0.5: the determinant of the correlation matrix is 15.5 * 0.5^29 =
 // 2.9e-8, below the plain inversion's running limit; judged by the pivots the matrix is sound.
 TEST_F(MultivariateTest, ThirtyCorrelatedVariablesAreKept) {

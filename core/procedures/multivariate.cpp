@@ -18,12 +18,6 @@
 
 namespace veltrix {
 
-double MultivariateData::covariance(int g, int i, int j) const {
-  const MultivariateGroup& s = group[static_cast<std::size_t>(g)];
-  if (s.n < 2) return kMissingValue;
-  return s.sscp[i][j] * scale[i] * scale[j] / (s.n - 1);
-}
-
 double MultivariateData::originalMean(int g, int i) const {
   return centre[i] + scale[i] * group[static_cast<std::size_t>(g)].mean[i];
 }

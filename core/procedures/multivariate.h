@@ -55,8 +55,6 @@ struct MultivariateData {
   double limitVarimax = kDefaultFaLimit;
   double limitCommunality = kDefaultFaLimit;
 
-  // Covariance (original units) of variables i, j (1-based) in group g about its mean.
-  double covariance(int g, int i, int j) const;
   // Mean of variable i (1-based) in group g in original units.
   double originalMean(int g, int i) const;
 };

@@ -86,6 +86,7 @@ VaTest VaTestOf(const MultivariateData& data, const std::vector<int>& groups, st
   test.df2 = static_cast<int>(std::min(df2, 2147483647.0));
   const double h = static_cast<double>(p) * (g - 1);
   test.f = test.t * df2 / h;
+  if (!std::isfinite(test.f)) return test;
   const double denominator = n - 2 - h;
   // The numerator degrees of freedom of McKeon's approximation; a value that rounds to 0 takes 1.
   test.df1 = denominator > 0 ? std::max(1, static_cast<int>(std::min<double>(

@@ -116,7 +116,10 @@ bool TProcMA::event(int code, const RecordBuffer& record) {
     const auto v = static_cast<std::size_t>(i - 1);
     m_z[v] = (m_x[v] - m_data.centre[i]) / m_data.scale[i];
   }
-  m_sums[0].add(m_z.data());
+  // One group: its sums are those of the whole sample. Several groups without overlap: the whole
+  // sample's sums follow from the groups' at the end. Only overlapping groups need all of them.
+  if (m_data.groups == 1 || m_data.overlap) m_sums[0].add(m_z.data());
+  if (m_data.groups == 1) return true;
   for (int k = 0; k < in[31]; ++k) {
     const int g = in[static_cast<std::size_t>(k)];
     if (g >= 1 && g <= m_data.groups) m_sums[static_cast<std::size_t>(g)].add(m_z.data());
@@ -126,14 +129,34 @@ bool TProcMA::event(int code, const RecordBuffer& record) {
 
 bool TProcMA::finishPass() {
   if (!m_secondPass) return true;
-  for (int g = 0; g <= m_data.groups; ++g) {
-    CrossProducts& sums = m_sums[static_cast<std::size_t>(g)];
+  const int p = m_data.p;
+  const bool derived = m_data.groups > 1 && !m_data.overlap;
+  for (int g = derived ? 1 : 0; g <= m_data.groups; ++g) {
+    CrossProducts& sums = m_sums[static_cast<std::size_t>(g == 1 && m_data.groups == 1 ? 0 : g)];
     sums.finish();
     MultivariateGroup& s = m_data.group[static_cast<std::size_t>(g)];
     s.n = static_cast<double>(sums.count());
     for (int i = 1; i <= m_data.p; ++i) {
       s.mean[i] = sums.count() > 0 ? sums.mean(i - 1) : 0.0;
       for (int j = 1; j <= m_data.p; ++j) s.sscp[i][j] = sums.sum(i - 1, j - 1);
+    }
+  }
+  if (derived) {
+    // Every counted record is in exactly one group: the whole sample's cross-products are the sum of
+    // the groups' plus those of the group means about the overall mean.
+    MultivariateGroup& total = m_data.group[0];
+    total = MultivariateGroup{};
+    for (int g = 1; g <= m_data.groups; ++g) {
+      const MultivariateGroup& s = m_data.group[static_cast<std::size_t>(g)];
+      total.n += s.n;
+      for (int i = 1; i <= p; ++i) total.mean[i] += s.n * s.mean[i];
+    }
+    for (int i = 1; i <= p; ++i) total.mean[i] = total.n > 0 ? total.mean[i] / total.n : 0.0;
+    for (int g = 1; g <= m_data.groups; ++g) {
+      const MultivariateGroup& s = m_data.group[static_cast<std::size_t>(g)];
+      for (int i = 1; i <= p; ++i)
+        for (int j = 1; j <= p; ++j)
+          total.sscp[i][j] += s.sscp[i][j] + s.n * (s.mean[i] - total.mean[i]) * (s.mean[j] - total.mean[j]);
     }
   }
   return true;

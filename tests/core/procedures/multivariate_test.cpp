@@ -212,6 +212,25 @@ TEST_F(MultivariateTest, ThreeGroupsGiveRsTraceTheApproximateFAndTheIndispensabi
   EXPECT_EQ(tables.extraAction(2), 0);  // nothing to undo yet
 }
 
+// Without overlap the whole sample's sums follow from the groups'; they equal those accumulated over
+// all records (group 0 holds exactly the records of groups 1..3).
+TEST_F(MultivariateTest, TheWholeSampleFollowsFromTheGroups) {
+  writeVa();
+  ASSERT_TRUE(va({"A", "B", "C"}, {"1", "2", "3"}));
+  const MultivariateData derived = stored();
+  ASSERT_TRUE(analyse(104, {{kVariableBox1, {"A", "B", "C"}}, {kGroupBox1, {"0"}}}));
+  const MultivariateData accumulated = stored();
+  EXPECT_EQ(derived.group[0].n, 18);
+  EXPECT_EQ(accumulated.group[0].n, 18);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_NEAR(derived.group[0].mean[i], accumulated.group[0].mean[i], 1e-10);
+    for (int j = 1; j <= 3; ++j)
+      EXPECT_NEAR(derived.group[0].sscp[i][j], accumulated.group[0].sscp[i][j], 1e-9);
+  }
+  // R: sum((A - mean(A))^2) / var(A) = 17 in standardised units.
+  EXPECT_NEAR(derived.group[0].sscp[1][1], 17, 1e-9);
+}
+
 TEST_F(MultivariateTest, TwoGroupsAreHotellingsTest) {
   writeVa();
   ASSERT_TRUE(va({"A", "B", "C"}, {"1", "2"}));

@@ -114,6 +114,11 @@ void MeasureComputation() {
                                                       30, 5, 0, 0);
   const auto end = std::chrono::steady_clock::now();
   const auto seconds = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
+  data.code = 102;
+  const veltrix::VaResult check = veltrix::ComputeVarianceAnalysis(data);
+  std::printf("(the variance analysis %s: %zu variables, T %.4f, %zu pairs)\n",
+              check.refusal == veltrix::VaRefusal::None ? "ran" : "was refused", check.active.size(),
+              check.test.t, check.pairs.size());
   std::printf(
       "30 variables after the passes: variance analysis (5 groups) %.4f s, complete factor solution "
       "%.4f s, 5 factors to the caps (%zu steps, %zu criteria) %.4f s\n",

@@ -44,6 +44,9 @@ void TProcMA::start() {
   m_data.groups = std::min(m_groupSet->count(), kMultivariateMaxGroups);
   for (int g = 1; g <= m_data.groups; ++g)
     m_data.groupNames.push_back(TrimBlanks(SlotLabel(m_slotGroups, g), 0));
+  m_fields.clear();
+  for (int i = 1; i <= p; ++i)
+    m_fields.push_back(m_target && i == p ? SlotVariableAt(m_slotTarget, 1) : SlotVariableAt(m_slotVars, i));
   m_x.assign(static_cast<std::size_t>(p), 0.0);
   m_z.assign(static_cast<std::size_t>(p), 0.0);
   m_mean.assign(static_cast<std::size_t>(p), 0.0);
@@ -54,20 +57,13 @@ void TProcMA::start() {
   m_secondPass = false;
 }
 
+// Numeric fields only, read where the slots put them (fetched once at the start): a record counts when
+// every one holds a number.
 bool TProcMA::valuesOf(std::string_view record) {
-  const int p = m_data.p;
-  FieldValues(record, m_slotVars, m_values);
-  const int own = m_target ? p - 1 : p;
-  for (int i = 0; i < own; ++i) {
-    const FieldValue30& f = m_values.fields[static_cast<std::size_t>(i)];
+  for (std::size_t v = 0; v < m_fields.size(); ++v) {
+    const FieldValueResult f = FieldValue(record, m_fields[v].position, m_fields[v].typeByte);
     if (f.status < 0 || !std::isfinite(f.value)) return false;
-    m_x[static_cast<std::size_t>(i)] = f.value;
-  }
-  if (m_target) {
-    FieldValues(record, m_slotTarget, m_targetValues);
-    const FieldValue30& f = m_targetValues.fields[0];
-    if (f.status < 0 || !std::isfinite(f.value)) return false;
-    m_x[static_cast<std::size_t>(p - 1)] = f.value;
+    m_x[v] = f.value;
   }
   return true;
 }

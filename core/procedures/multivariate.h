@@ -82,7 +82,7 @@ class TProcMA : public AnalysisProcedure {
   SelectionSlot m_slotVars{}, m_slotTarget{}, m_slotGroups{};
   bool m_target = false;  // 101: the target variable follows the independent ones
   std::unique_ptr<SlotGroups> m_groupSet;
-  RecordValues m_values, m_targetValues;
+  std::vector<SlotVariable> m_fields;  // the analysed fields in order (101: the target last)
   std::vector<double> m_x, m_z;
   int m_pass = 1;
   bool m_secondPass = false;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "core/datafile/params.h"
 #include "core/output/table_layout.h"
 #include "core/procedures/families.h"
+#include "core/procedures/multivariate.h"
 #include "core/procedures/time_event.h"
 #include "core/stats/number_format.h"
 #include "core/stats/text_helpers.h"
@@ -41,6 +43,8 @@ struct AnalyseArguments {
   int transformation = -1;
   bool progress = false;
   std::vector<std::string> testTimes;  // --test-at, in order
+  // --action CODE[:ANSWER], in order: the table window's extra buttons with their dialog's answer.
+  std::vector<std::pair<int, std::optional<std::string>>> actions;
 };
 
 std::vector<std::string> SplitItems(const std::string& text) {
@@ -94,6 +98,21 @@ bool ParseArguments(BatchContext& context, AnalyseArguments& parsed) {
         return false;
       }
       parsed.testTimes.push_back(utf8ToWin1252(args[++i]));
+      continue;
+    }
+    if (a == "--action") {
+      const std::string text = i + 1 < args.size() ? args[i + 1] : std::string();
+      const std::size_t colon = text.find(':');
+      int action = 0;
+      if (!ParseWhole(text.substr(0, colon), 1, 9999, action)) {
+        context.ui.error(
+            "--action erwartet einen Aktionscode, z. B. --action 1021:GEWICHT oder --action 1022");
+        return false;
+      }
+      std::optional<std::string> answer;
+      if (colon != std::string::npos) answer = utf8ToWin1252(text.substr(colon + 1));
+      parsed.actions.emplace_back(action, answer);
+      ++i;
       continue;
     }
     if (a == "--transform") {
@@ -207,6 +226,11 @@ int runAnalyse(BatchContext& context) {
   const AnalysisRunResult result =
       RunAnalysisPass(analysis, context.options.statFile, prepared.title,
                       parsed.progress ? &PrintProgress : nullptr, &context.ui.errorStream());
+  if (result.noResult) {
+    context.ui.error("Die Auswertung " + std::to_string(parsed.code) +
+                     " hat die Datei gelesen, liefert aber kein Ergebnis.");
+    return kExitFailed;
+  }
   if (!result.ok) return kExitFailed;
   const std::string fileName = std::filesystem::path(context.options.statFile).filename().string();
   WriteResultTables(context, tables, fileName);
@@ -218,6 +242,13 @@ int runAnalyse(BatchContext& context) {
     }
     if (!TTMHC(context.ui, tables, analysis.workFiles, analysis.significance, time)) return kExitFailed;
     WriteResultTables(context, tables, fileName);
+  }
+  // The extra buttons of the table window, each with its dialog answered; the tables again after each
+  // one that rewrites them.
+  for (const auto& [action, answer] : parsed.actions) {
+    if (!RunMultivariateAction(context.ui, tables, analysis.workFiles, analysis.significance, action, answer))
+      return kExitFailed;
+    if (action != kActionLimits) WriteResultTables(context, tables, fileName);
   }
   return kExitDone;
 }

@@ -98,6 +98,15 @@ constexpr std::array kCommands{
         "                              42 Lifetable        --vars1 ZEIT --class1 K [--vars2 ZENSIERT]\n"
         "                                 --groups1 G,G..; bei beiden --test-at T (wiederholbar): Log-Rank-\n"
         "                                 Test bis T wie Ausgabe/Test, danach jeweils alle Tabellen erneut\n"
+        "                              102 Mehrdimensionale Varianzanalyse --vars1 V,W.. (2 bis 30)\n"
+        "                                 --groups1 G,G.. (2 bis 5) [--action 1021:VARIABLE]\n"
+        "                                 [--action 1022]: Var.-Red. und Red. zurück\n"
+        "                              104 Faktoranalyse   --vars1 V,W.. (2 bis 30) --groups1 G\n"
+        "                                 [--action 1041:ANZAHL] [--action 1042:LV,LK]: Start FA mit\n"
+        "                                 ANZAHL Faktoren, Grenzen für Varimax und Kommunalitäten;\n"
+        "                                 Aktionen der Reihe nach, die Tabellen nach jeder erneut\n"
+        "                              101 (--vars1 Y --vars2 X,.. --groups1 G) und 103 lesen die Datei\n"
+        "                                 zweimal, liefern aber kein Ergebnis\n"
         "                              --progress zeigt den Fortschritt großer Dateien an",
         runAnalyse},
     BatchCommand{

@@ -115,6 +115,10 @@ void TMainForm::startUp() {
   delete placeholder;
   connect(m_tableForm, &TTabForm::resultToolsChanged, this,
           [this](const std::string& flags) { showResultTools(flags); });
+  connect(m_tableForm, &TTabForm::extraActionRequested, this, [this](int action) {
+    if (!m_state->ui.flags().ready) return;
+    if (RunExtraAction(*m_state, action)) showTables();
+  });
   connect(m_tableForm, &TTabForm::helpTopicChanged, this,
           [this](int topic) { m_state->tableHelpContext = topic; });
   // Tables printed from the window go into the printer buffer; its pages reach the printer chosen in

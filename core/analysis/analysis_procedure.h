@@ -69,6 +69,9 @@ class AnalysisProcedure {
   virtual void writeTables() = 0;
   // Passes the family needs (2 for the multivariate kind).
   virtual int passCount() const { return 1; }
+  // False for analyses that read the file but have no result part yet (multiple regression and
+  // discriminant analysis): the run then ends without tables.
+  virtual bool hasResultPart() const { return true; }
 };
 
 }  // namespace veltrix

@@ -140,7 +140,8 @@ void TTMnX::PutMatrix(int n, const TTabHeader& header, const MatrixTable& matrix
     for (int c = 1; c <= matrix.cols; ++c) {
       bool present = false;
       const double value = valueAt(matrix.values, (r - 1) * matrix.cols + (c - 1), present);
-      if (!present) {
+      // A missing value stays an empty cell (mode 2 marks it).
+      if (!present || (IsMissingValue(value) && matrix.mode != 2)) {
         continue;
       }
       std::string text;

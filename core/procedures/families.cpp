@@ -4,6 +4,7 @@
 #include "core/procedures/correlation.h"
 #include "core/procedures/data_display.h"
 #include "core/procedures/frequency_tables.h"
+#include "core/procedures/multivariate.h"
 #include "core/procedures/observed_values.h"
 #include "core/procedures/statistical_parameters.h"
 #include "core/procedures/time_event.h"
@@ -24,12 +25,13 @@ struct Family {
 
 // One row per family: the procedure kind (analysis code / 10) and its procedure.
 constexpr Family kFamilies[] = {
-    {1, &Make<TProcKG>},  // statistical parameters
-    {2, &Make<TProcSC>},  // linear correlation
-    {3, &Make<TProcHF>},  // frequency tables
-    {4, &Make<TProcTE>},  // time-event analysis
-    {5, &Make<TProcBW>},  // observed values
-    {6, &Make<TProcDA>},  // data display
+    {1, &Make<TProcKG>},   // statistical parameters
+    {2, &Make<TProcSC>},   // linear correlation
+    {3, &Make<TProcHF>},   // frequency tables
+    {4, &Make<TProcTE>},   // time-event analysis
+    {5, &Make<TProcBW>},   // observed values
+    {6, &Make<TProcDA>},   // data display
+    {10, &Make<TProcMA>},  // multivariate analyses
 };
 
 }  // namespace
@@ -71,6 +73,10 @@ AnalysisRunResult RunAnalysisPass(AnalysisContext& context, const std::string& s
   result.progressShown = run.progressShown();
   result.records = pass.records;
   if (!pass.ok) return result;
+  if (!procedure->hasResultPart()) {
+    result.noResult = true;
+    return result;
+  }
   procedure->writeTables();
   context.tables.AnalysisCode = static_cast<std::int16_t>(context.code);
   context.tables.HelpTopic = context.code * 10 + 1;

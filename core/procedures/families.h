@@ -20,7 +20,8 @@ std::unique_ptr<AnalysisProcedure> CreateProcedure(AnalysisContext& context);
 namespace veltrix {
 
 struct AnalysisRunResult {
-  bool ok = false;  // the pass ran and the tables are written
+  bool ok = false;        // the pass ran and the tables are written
+  bool noResult = false;  // the passes ran, but the analysis has no result part
   bool cancelled = false;
   bool progressShown = false;
   std::int64_t records = 0;

@@ -7,6 +7,7 @@
 #include "core/datafile/params.h"
 #include "core/output/table_layout.h"
 #include "core/procedures/families.h"
+#include "core/procedures/multivariate.h"
 #include "core/procedures/time_event.h"
 #include "core/shell/global_state.h"
 
@@ -27,7 +28,10 @@ bool RunAnalysis(GlobalState& state, int code, const SelectionStep& select) {
   context.whiskerFactor = state.whiskerFactor;
   context.settings = state.params->settings();
   context.workFiles = state.workFiles;
-  return RunAnalysisPass(context, state.currentFile, prepared.title).ok;
+  const AnalysisRunResult result = RunAnalysisPass(context, state.currentFile, prepared.title);
+  if (result.noResult)
+    state.ui.information("Die Datei wurde gelesen; diese Auswertung liefert kein Ergebnis.");
+  return result.ok;
 }
 
 bool OffersTimePointTest(const GlobalState& state) {
@@ -39,6 +43,11 @@ bool OffersTimePointTest(const GlobalState& state) {
 bool RunTimePointTest(GlobalState& state) {
   if (!OffersTimePointTest(state)) return false;
   return TTMHC(state.ui, *state.tables, state.workFiles, state.significance);
+}
+
+bool RunExtraAction(GlobalState& state, int action) {
+  if (!state.tables) return false;
+  return RunMultivariateAction(state.ui, *state.tables, state.workFiles, state.significance, action);
 }
 
 }  // namespace veltrix

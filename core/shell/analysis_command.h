@@ -22,4 +22,9 @@ bool OffersTimePointTest(const GlobalState& state);
 // Runs that test on the work files of the result; true when its sheet was written.
 bool RunTimePointTest(GlobalState& state);
 
+// Runs the action of an extra button of the table window on the shown result (the reruns of the
+// multivariate analyses: variable reduction, undoing it, a new number of factors, the limits); true
+// when it ran to its end.
+bool RunExtraAction(GlobalState& state, int action);
+
 }  // namespace veltrix

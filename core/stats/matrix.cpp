@@ -119,8 +119,9 @@ void CorrToCov(Matrix& m, int n, const MatVector& sd) {
 
 // Gauss-Jordan elimination in place with partial pivoting; the row exchanges are undone at the end
 // by exchanging the matching columns in reverse order (Press et al., Numerical Recipes, 2.1).
-MatInverse MatInvert(const Matrix& a, int n) {
-  n = usedSize(n);
+namespace {
+
+MatInverse invertBlock(const Matrix& a, int n, bool determinantStops) {
   MatInverse result;
   Matrix& out = result.inverse;
   for (int i = 1; i <= n; ++i) {
@@ -137,7 +138,7 @@ MatInverse MatInvert(const Matrix& a, int n) {
     }
     const double p = out[best][k];
     // Written as "not at least" so that a NaN pivot or determinant stops too.
-    if (!(std::fabs(p) >= kInvertMinPivot) || !(std::fabs(det) >= kInvertMinDet)) {
+    if (!(std::fabs(p) >= kInvertMinPivot) || (determinantStops && !(std::fabs(det) >= kInvertMinDet))) {
       result.det = 0.0;
       std::sort(rowAt.begin() + 1, rowAt.begin() + 1 + result.rank);
       for (int i = 1; i <= result.rank; ++i) result.used[i] = rowAt[i];
@@ -172,6 +173,30 @@ MatInverse MatInvert(const Matrix& a, int n) {
   }
   result.det = det;
   for (int i = 1; i <= n; ++i) result.used[i] = i;
+  return result;
+}
+
+}  // namespace
+
+MatInverse MatInvert(const Matrix& a, int n) {
+  return invertBlock(a, usedSize(n), true);
+}
+
+MatInverse MatInvert(const Matrix& a, int n, InvertScale scale) {
+  n = usedSize(n);
+  if (scale == InvertScale::Plain) return invertBlock(a, n, true);
+  MatVector factor{};
+  for (int i = 1; i <= n; ++i) {
+    const double d = a[i][i];
+    factor[i] = d > 0 && std::isfinite(d) ? 1.0 / std::sqrt(d) : 1.0;
+  }
+  Matrix scaled;
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) scaled[i][j] = a[i][j] * factor[i] * factor[j];
+  MatInverse result = invertBlock(scaled, n, false);
+  if (result.rank == n)
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) result.inverse[i][j] *= factor[i] * factor[j];
   return result;
 }
 

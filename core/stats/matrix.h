@@ -88,6 +88,15 @@ struct MatInverse {
 // `used`, which for a dependent row early in the order includes every later row too.
 MatInverse MatInvert(const Matrix& a, int n);
 
+// How an inversion judges the rank. Plain: as above, on the matrix as given. Correlation: the block is
+// first scaled to a unit diagonal (a diagonal element of 0 or less keeps the factor 1 and so fails its
+// pivot), only a pivot below kInvertMinPivot stops (the determinant of a well-conditioned matrix of
+// many variables falls far below 1e-7), and the inverse is scaled back; det is then the determinant of
+// the scaled matrix. Results no longer depend on the units of the variables: a variable with a
+// standard deviation of 0.0005 keeps its pivot.
+enum class InvertScale { Plain, Correlation };
+MatInverse MatInvert(const Matrix& a, int n, InvertScale scale);
+
 struct EigenSystem {
   // Column k holds the eigenvector of values[k]: divided by its first component when that exceeds
   // 1e-6 in magnitude, else of unit length.

@@ -28,6 +28,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/qt_text.h"
 #include "app/shell/qt_ui.h"
+#include "app/shell/select_box_dialog.h"
 #include "core/base/win1252.h"
 #include "core/datafile/params.h"
 #include "core/output/print_manager.h"
@@ -180,9 +181,10 @@ class MainWindowTest : public QObject {
     window->show();
     QVERIFY2(!window->action(MenuHandler::Analyse, 52)->isEnabled(),
              "an analysis without result is inactive");
-    QVERIFY2(!window->action(MenuHandler::Analyse, 101)->isEnabled(),
-             "an analysis not yet built is inactive");
-    for (int code : {11, 21, 51, 61}) QVERIFY(window->action(MenuHandler::Analyse, code)->isEnabled());
+    QVERIFY2(!window->action(MenuHandler::Analyse, 131)->isEnabled(),
+             "an analysis without descriptor is inactive");
+    for (int code : {11, 21, 51, 61, 101, 102, 104})
+      QVERIFY(window->action(MenuHandler::Analyse, code)->isEnabled());
 
     // GROESSE for the two therapy groups, typed into the boxes as the batch would; the dialog's own
     // clicks are tested with the dialog.
@@ -261,6 +263,88 @@ class MainWindowTest : public QObject {
     QVERIFY(m_guard.allAnswered());
     QCOMPARE(preset, QStringLiteral("365"));
     QCOMPARE(window->tableForm()->tabCaptions().size(), 4);
+
+    m_guard.answerNextMessageBox(QStringLiteral("Ja"));
+    window->close();
+  }
+
+  // The extra buttons of the multivariate results: a reduction chosen in the list and undone, then a
+  // factor analysis rerun with two factors after new limits. The numbers are those of the batch
+  // protocols (checked against R there).
+  void theExtraButtonsRerunTheMultivariateAnalyses() {
+    withSampleStudy();
+    auto window = makeWindow();
+    window->show();
+    m_guard.onNext<TAuswDlg>([](TAuswDlg* dialog) {
+      QCOMPARE(dialog->windowTitle(), QStringLiteral("Mehrdimensionale Varianzanalyse"));
+      QCOMPARE(dialog->model().setEntries(1, {"ALTER", "GEWICHT", "GROESSE"}), std::string());
+      QCOMPARE(dialog->model().setEntries(7, {"1", "2"}), std::string());
+      dialog->refresh();
+      dialog->buttons().ok->click();
+    });
+    window->action(MenuHandler::Analyse, 102)->trigger();
+    QVERIFY(m_guard.allAnswered());
+    QCOMPARE(window->tableForm()->tabCaptions(),
+             QStringList({"Kov.Matrix", "MW-Vektoren", "Analyse", "Paarw.Vgl.", "Hinweis"}));
+    auto buttons = window->tableForm()->visibleButtons();
+    QCOMPARE(buttons.size(), std::size_t{1});
+    QCOMPARE(buttons[0].caption, QStringLiteral("Var.-Red."));
+    QStringList offered;
+    m_guard.onNext<TSelBxDlg>([&offered](TSelBxDlg* dialog) {
+      offered = dialog->displayedItems();
+      dialog->choose(1);
+      dialog->pressOk();
+    });
+    QVERIFY(window->tableForm()->clickButton(0));
+    QVERIFY(m_guard.allAnswered());
+    QCOMPARE(offered, QStringList({"ALTER", "GEWICHT", "GROESSE"}));
+    buttons = window->tableForm()->visibleButtons();
+    QCOMPARE(buttons.size(), std::size_t{2});
+    QCOMPARE(buttons[1].caption, QString::fromUtf8("Red. zurück"));
+    const auto analysisLine = [&window](int line) {
+      return QString::fromLatin1(
+                 window->state().tables->table(3)->lines[static_cast<std::size_t>(line)].c_str())
+          .trimmed();
+    };
+    QCOMPARE(analysisLine(1), QStringLiteral("Durch Reduktion ausgeschlossen: GEWICHT"));
+    QVERIFY(window->tableForm()->clickButton(1));
+    QCOMPARE(window->tableForm()->visibleButtons().size(), std::size_t{1});
+    QVERIFY(analysisLine(3).contains(QStringLiteral(":  0.207    p = 0.8903  (3, 280 d.f.)")));
+
+    m_guard.onNext<TAuswDlg>([](TAuswDlg* dialog) {
+      QCOMPARE(dialog->model().setEntries(1, {"ALTER", "GEWICHT", "GROESSE", "FUPTAGE"}), std::string());
+      QCOMPARE(dialog->model().setEntries(7, {"0"}), std::string());
+      dialog->refresh();
+      dialog->buttons().ok->click();
+    });
+    window->action(MenuHandler::Analyse, 104)->trigger();
+    QVERIFY(m_guard.allAnswered());
+    buttons = window->tableForm()->visibleButtons();
+    QCOMPARE(buttons.size(), std::size_t{2});
+    QCOMPARE(buttons[0].caption, QStringLiteral("Start FA"));
+    QCOMPARE(buttons[1].caption, QStringLiteral("Grenzen"));
+    QStringList limits;
+    m_guard.onNext<TValueFieldsDlg>([&limits](TValueFieldsDlg* dialog) {
+      limits = {dialog->windowTitle(), dialog->field(0)->text(), dialog->field(1)->text()};
+      dialog->field(0)->setText(QStringLiteral("0.001"));
+      dialog->field(1)->setText(QStringLiteral("0.001"));
+      dialog->okButton()->click();
+    });
+    QVERIFY(window->tableForm()->clickButton(1));
+    QVERIFY(m_guard.allAnswered());
+    QCOMPARE(limits, QStringList({QString::fromUtf8("Abbruchgrenzen für Varimaxrotation"), "0.02", "0.02"}));
+    QString preset;
+    m_guard.onNext<TValueFieldsDlg>([&preset](TValueFieldsDlg* dialog) {
+      preset = dialog->field(0)->text();
+      dialog->okButton()->click();
+    });
+    QVERIFY(window->tableForm()->clickButton(0));
+    QVERIFY(m_guard.allAnswered());
+    QCOMPARE(preset, QStringLiteral("2"));  // two eigenvalues above 0.998
+    QCOMPARE(window->tableForm()->tabCaptions(), QStringList({"Korr.Mat.", "Eigenw.", "Faktoren", "Kum.Komm.",
+                                                              "Restkorr.", "Protokoll", "Hinweis"}));
+    const std::string heading = window->state().tables->table(6)->lines[0];
+    QVERIFY2(heading.find("Limit : 0.001 ,") != std::string::npos, heading.c_str());
 
     m_guard.answerNextMessageBox(QStringLiteral("Ja"));
     window->close();

@@ -346,5 +346,41 @@ TEST(Matrix, CrossPercentRefusesWhatItCannotHold) {
   EXPECT_EQ(t, before);
 }
 
+// The correlation-scale mode: units do not change the rank or the inverse (up to the units), a
+// well-conditioned matrix with a tiny determinant is inverted, and a dependent row still fails.
+TEST(Matrix, InversionInCorrelationScaleIgnoresUnits) {
+  // By hand: the inverse of {{4, 2}, {2, 3}} is {{3, -2}, {-2, 4}} / 8.
+  for (const double unit : {1.0, 1e-4, 1e4}) {
+    SCOPED_TRACE(unit);
+    // The second variable in other units: a[2][2] * unit^2, a[1][2] * unit.
+    const Matrix scaled = FromRows({{4, 2 * unit}, {2 * unit, 3 * unit * unit}});
+    const MatInverse inverse = MatInvert(scaled, 2, InvertScale::Correlation);
+    ASSERT_EQ(inverse.rank, 2);
+    EXPECT_NEAR(inverse.inverse[1][1], 3.0 / 8, 1e-12);
+    EXPECT_NEAR(inverse.inverse[1][2] * unit, -2.0 / 8, 1e-12);
+    EXPECT_NEAR(inverse.inverse[2][2] * unit * unit, 4.0 / 8, 1e-12);
+    // det of the correlation matrix 1 - 2^2 / 12 = 2/3.
+    EXPECT_NEAR(inverse.det, 2.0 / 3, 1e-12);
+  }
+  // A standard deviation of 0.0005 (variance 2.5e-7): the plain inversion calls the pivot too small.
+  const Matrix small = FromRows({{1, 0}, {0, 2.5e-7}});
+  EXPECT_EQ(MatInvert(small, 2).rank, 1);
+  EXPECT_EQ(MatInvert(small, 2, InvertScale::Correlation).rank, 2);
+  // Thirty variables all correlated 0.5: det 0.5^29 * 15.5 = 2.9e-8, below the running limit 1e-7.
+  Matrix equal;
+  for (int i = 1; i <= 30; ++i)
+    for (int j = 1; j <= 30; ++j) equal[i][j] = i == j ? 1 : 0.5;
+  EXPECT_LT(MatInvert(equal, 30).rank, 30);
+  const MatInverse inverse = MatInvert(equal, 30, InvertScale::Correlation);
+  ASSERT_EQ(inverse.rank, 30);
+  // By hand (Sherman-Morrison): diagonal (1 / 0.5) (1 - 0.5 / (0.5 + 15)) = 1.935484.
+  EXPECT_NEAR(inverse.inverse[7][7], 2 * (1 - 0.5 / 15.5), 1e-9);
+  // Two identical rows: the second one fails its pivot.
+  const MatInverse twin = MatInvert(FromRows({{2, 1, 2}, {1, 3, 1}, {2, 1, 2}}), 3, InvertScale::Correlation);
+  EXPECT_EQ(twin.rank, 2);
+  EXPECT_EQ(twin.used[1], 1);
+  EXPECT_EQ(twin.used[2], 2);
+}
+
 }  // namespace
 }  // namespace veltrix

@@ -60,12 +60,7 @@ void TProcMA::start() {
 // Numeric fields only, read where the slots put them (fetched once at the start): a record counts when
 // every one holds a number.
 bool TProcMA::valuesOf(std::string_view record) {
-  for (std::size_t v = 0; v < m_fields.size(); ++v) {
-    const FieldValueResult f = FieldValue(record, m_fields[v].position, m_fields[v].typeByte);
-    if (f.status < 0 || !std::isfinite(f.value)) return false;
-    m_x[v] = f.value;
-  }
-  return true;
+  return NumericFieldValues(record, m_fields, m_x.data());
 }
 
 bool TProcMA::event(int code, const RecordBuffer& record) {

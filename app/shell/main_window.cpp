@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/analysis/selection_dialog.h"
+#include "app/datafile/data_view_window.h"
 #include "app/datafile/structure_dialogs.h"
 #include "app/directtests/calculator_dialog.h"
 #include "app/directtests/error_levels_dialog.h"
@@ -236,6 +237,15 @@ void TMainForm::buildMenus() {
       }
     }
   }
+  // "Datenansicht" in the Datei menu, before "&Dateneingabe".
+  if (QAction* entry = actionNamed("Eingabe")) {
+    auto* view = new QAction(QStringLiteral("Datenan&sicht"), this);
+    view->setObjectName(QStringLiteral("DataView"));
+    view->setStatusTip(QStringLiteral("Statistikdatei als Tabelle ansehen"));
+    if (auto* menu = qobject_cast<QMenu*>(entry->parent())) menu->insertAction(entry, view);
+    connect(view, &QAction::triggered, this, [this] { showDataView(); });
+    m_actionsByName.emplace("DataView", view);
+  }
 }
 
 void TMainForm::buildToolBar() {
@@ -252,6 +262,9 @@ void TMainForm::buildToolBar() {
   add(QStyle::SP_DialogOpenButton, "Datei auswählen", [this] {
     m_dispatcher->choose(MenuHandler::Open, 1100);
   })->setObjectName(QStringLiteral("OpenBtn"));
+  add(QStyle::SP_FileDialogDetailedView, "Datenansicht", [this] {
+    showDataView();
+  })->setObjectName(QStringLiteral("DataViewBtn"));
   add(QStyle::SP_DialogHelpButton, "Hilfe", [this] {
     helpWindow().showTopic(helpButtonNumber(), *m_ui);
   })->setObjectName(QStringLiteral("HelpBtn"));
@@ -295,6 +308,7 @@ void TMainForm::registerOwners() {
   m_dispatcher->setOnChange([this](bool structureEntry) {
     resetResultWindows();
     if (structureEntry) updateStructureEntry();
+    if (m_dataView && m_state->fileSelected()) m_dataView->showFile(*m_state->params, m_state->currentFile);
   });
   m_dispatcher->setOwner(CommandOwner::ChooseFile, [this] {
     statusBar()->clearMessage();
@@ -302,6 +316,12 @@ void TMainForm::registerOwners() {
     if (m_printSink) m_printSink->finishJob();  // the buffer of the previous file was printed
     updateTitle();
     updateStructureEntry();
+    if (m_dataView) {
+      if (m_state->fileSelected())
+        m_dataView->showFile(*m_state->params, m_state->currentFile);
+      else
+        m_dataView->clear();
+    }
     return false;
   });
   m_dispatcher->setOwner(CommandOwner::PathPreset, [this] { return PresetDataPath(*m_state); });
@@ -319,6 +339,7 @@ void TMainForm::registerOwners() {
   });
   m_dispatcher->setOwner(CommandOwner::DataEntry, [this] {
     return EnterData(*m_state, [this](InputModel& model) {
+      if (m_entryStartRecord > 0) model.goToRecord(std::exchange(m_entryStartRecord, 0));
       RunDataEntry(
           this, model, m_state->ui, [this](int number) { helpWindow().showTopic(number, *m_ui); },
           [this](PrintAction action, const TTabHeader& header, const std::vector<std::string>& lines) {
@@ -431,6 +452,31 @@ void TMainForm::hideResultTools() {
     if (const auto sep = m_separatorsBefore.find(std::string_view(name)); sep != m_separatorsBefore.end())
       sep->second->setVisible(false);
   }
+}
+
+bool TMainForm::showDataView() {
+  if (!m_dispatcher->requireFile()) return false;
+  if (!m_dataView) {
+    m_dataView = new TDataViewForm;
+    m_dataViewWindow = m_mdi->addSubWindow(m_dataView);
+    m_dataViewWindow->setWindowTitle(QStringLiteral("Datenansicht"));
+    m_dataViewWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(m_dataView, &TDataViewForm::entryRequested, this,
+            [this](std::int64_t number) { enterDataAt(number); });
+  }
+  if (m_dataView->fileName() != m_state->currentFile)
+    m_dataView->showFile(*m_state->params, m_state->currentFile);
+  else
+    m_dataView->refreshIfChanged(*m_state->params);
+  m_dataViewWindow->showMaximized();
+  m_mdi->setActiveSubWindow(m_dataViewWindow);
+  return true;
+}
+
+void TMainForm::enterDataAt(std::int64_t recordNumber) {
+  m_entryStartRecord = recordNumber;
+  m_dispatcher->choose(MenuHandler::Datei, 1200);
+  m_entryStartRecord = 0;
 }
 
 void TMainForm::resetResultWindows() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,7 @@ namespace veltrix {
 class QtUi;
 class THelpWindow;
 class TTabForm;
+class TDataViewForm;
 class PrintSink;
 class DeferredPrintSink;
 
@@ -69,6 +71,12 @@ class TMainForm : public QMainWindow {
   // How the printer is chosen when the printer buffer first prints (by default the print dialog).
   void setPrinterChooser(std::function<bool(QPrinter&)> chooser);
   QMdiSubWindow* graphWindow() const { return m_graphWindow; }
+  // "Datenansicht": the current statistics file as a table (made on first use); false without a file.
+  bool showDataView();
+  QMdiSubWindow* dataViewWindow() const { return m_dataViewWindow; }
+  TDataViewForm* dataView() const { return m_dataView; }
+  // Data entry (command 1200) opened at this record number (0: at the first).
+  void enterDataAt(std::int64_t recordNumber);
   QWidget* resultToolPanel() const { return m_toolPanel; }
   QToolButton* toolButton(ResultTool tool) const;
 
@@ -125,6 +133,9 @@ class TMainForm : public QMainWindow {
   QMdiArea* m_mdi = nullptr;
   QMdiSubWindow* m_tableWindow = nullptr;
   QMdiSubWindow* m_graphWindow = nullptr;
+  QMdiSubWindow* m_dataViewWindow = nullptr;
+  TDataViewForm* m_dataView = nullptr;
+  std::int64_t m_entryStartRecord = 0;
   THelpWindow* m_help = nullptr;
   TTabForm* m_tableForm = nullptr;
   std::unique_ptr<DeferredPrintSink> m_printSink;

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   WriteFile(file);
   std::printf("file: %d records, %.1f MB\n", kRecords, std::filesystem::file_size(file) / 1e6);
 
-  veltrix::BatchUi ui(std::cerr, false);
+  veltrix::cli::BatchUi ui(std::cerr, false);
   veltrix::TParams params(ui);
   params.putVariable(1, "NR", 1, 7);
   params.putVariable(2, "GESCHL", 8, 2);

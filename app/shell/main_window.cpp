@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
@@ -10,12 +12,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -24,22 +28,26 @@
 #include "app/datafile/structure_dialogs.h"
 #include "app/directtests/calculator_dialog.h"
 #include "app/directtests/error_levels_dialog.h"
+#include "app/entry/entry_check_dialog.h"
 #include "app/entry/input_dialog.h"
 #include "app/groups/group_management_dialog.h"
 #include "app/manip/manip_editor_dialog.h"
 #include "app/output/copy_file_dialog.h"
 #include "app/output/deferred_print_sink.h"
 #include "app/output/qt_print_sink.h"
+#include "app/output/results_list.h"
 #include "app/output/table_window.h"
 #include "app/shell/help_window.h"
 #include "app/shell/qt_canvas.h"
 #include "app/shell/qt_text.h"
 #include "app/shell/qt_ui.h"
+#include "app/shell/start_page.h"
 #include "app/shell/text_options_dialog.h"
 #include "core/analysis/variable_selection.h"
 #include "core/directtests/calculator_sheets.h"
 #include "core/directtests/direct_tests.h"
 #include "core/directtests/error_levels.h"
+#include "core/entry/entry_checks.h"
 #include "core/output/print_manager.h"
 #include "core/output/protocol_file.h"
 #include "core/output/table_layout.h"
@@ -48,6 +56,7 @@
 #include "core/shell/entry_command.h"
 #include "core/shell/file_opening.h"
 #include "core/shell/manip_command.h"
+#include "core/shell/recent_files.h"
 #include "core/shell/settings_command.h"
 #include "core/shell/sort_command.h"
 #include "core/shell/structure_command.h"
@@ -58,6 +67,14 @@ namespace {
 
 constexpr int kToolButtonWidth = 26;
 constexpr const char* kTagProperty = "veltrixTag";
+
+// The sample study to offer: the copy in the configuration folder's "data" (made at the first start),
+// else the installed one; "" when there is none.
+std::string SampleStudyFile(const GlobalState& state, const StartupEnvironment& environment) {
+  const QString copy = toQPath(state.configDirectory) + QStringLiteral("/data/studie.dt1");
+  if (QFileInfo(copy).isFile()) return fromQPath(copy);
+  return environment.sampleStudy;
+}
 
 QString cssColour(Color colour) {
   return QtCanvas::toQColor(colour).name();
@@ -146,6 +163,93 @@ void TMainForm::startUp() {
   m_ui->setTitle(m_state->titleWord);
   updateTitle();
   updateStructureEntry();
+
+  // The start page lies behind the document windows, filling the work area.
+  m_startPage = new TStartPage(m_mdi->viewport());
+  connect(m_startPage, &TStartPage::linkActivated, this, [this](const QString& key) { startLink(key); });
+  updateRecentFiles();
+  refreshStartPage();
+
+  // The results list beside the work area, shown with the first result.
+  auto* dock = new QDockWidget(QStringLiteral("Ergebnisse"), this);
+  dock->setObjectName(QStringLiteral("ResultsDock"));
+  m_results = new TResultsList(dock);
+  dock->setWidget(m_results);
+  addDockWidget(Qt::RightDockWidgetArea, dock);
+  dock->hide();
+  connect(m_results, &TResultsList::resultChosen, this, [this](int i) { showEarlierResult(i); });
+}
+
+void TMainForm::showEarlierResult(int i) {
+  if (!m_results || i < 0 || i >= m_results->count() || !m_state->ui.flags().ready) return;
+  RestoreResult(m_results->result(i), *m_state->tables);
+  m_showingEarlierResult = true;
+  showTables();
+  m_showingEarlierResult = false;
+}
+
+void TMainForm::refreshStartPage() {
+  if (!m_startPage) return;
+  if (m_state->fileSelected())
+    m_startPage->showStudy(
+        SummariseStudy(m_state->currentFile, m_state->displayName, m_state->params->variableCount()));
+  else
+    m_startPage->showNoStudy(m_recentFiles, SampleStudyFile(*m_state, m_environment));
+}
+
+void TMainForm::updateRecentFiles() {
+  m_recentFiles = RememberCurrentFile(*m_state);
+  for (std::size_t i = 0; i < m_recentActions.size(); ++i) {
+    QAction* recent = m_recentActions[i];
+    recent->setVisible(i < m_recentFiles.size());
+    if (i >= m_recentFiles.size()) continue;
+    const QString name = toQPath(m_recentFiles[i]);
+    recent->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(name).fileName().replace('&', "&&")));
+    recent->setStatusTip(name);
+    recent->setToolTip(name);
+  }
+  if (m_recentSeparator) m_recentSeparator->setVisible(!m_recentFiles.empty());
+}
+
+void TMainForm::openNamedFile(const std::string& name) {
+  if (!m_state->ui.flags().ready) return;
+  statusBar()->clearMessage();
+  OpenChosenStatisticsFile(*m_state, name, [this] { resetResultWindows(); });
+  if (m_printSink) m_printSink->finishJob();
+  updateTitle();
+  updateStructureEntry();
+  updateRecentFiles();
+  refreshStartPage();
+  if (m_dataView) {
+    if (m_state->fileSelected())
+      m_dataView->showFile(*m_state->params, m_state->currentFile);
+    else
+      m_dataView->clear();
+  }
+}
+
+void TMainForm::startLink(const QString& key) {
+  const auto trigger = [](QAction* action) {
+    if (action && action->isEnabled()) action->trigger();
+  };
+  if (key == QLatin1String(TStartPage::kDataView)) return (void)showDataView();
+  if (key == QLatin1String(TStartPage::kDataEntry)) return trigger(action(MenuHandler::Datei, 1200));
+  if (key == QLatin1String(TStartPage::kAnalysis)) return trigger(action(MenuHandler::Analyse, 11));
+  if (key == QLatin1String(TStartPage::kImport)) return trigger(action(MenuHandler::Datei, 1620));
+  if (key == QLatin1String(TStartPage::kHelp)) return trigger(actionNamed("HelpContents"));
+  if (key == QLatin1String(TStartPage::kOpen) || key == QLatin1String(TStartPage::kCreate))
+    return trigger(action(MenuHandler::Open, 1100));
+  if (key == QLatin1String(TStartPage::kSample)) {
+    const std::string sample = SampleStudyFile(*m_state, m_environment);
+    if (!sample.empty()) openNamedFile(sample);
+    return;
+  }
+  if (key.startsWith(QLatin1String(TStartPage::kRecent))) {
+    bool ok = false;
+    const int i = key.mid(static_cast<int>(std::strlen(TStartPage::kRecent))).toInt(&ok);
+    if (ok && i >= 0 && static_cast<std::size_t>(i) < m_recentFiles.size())
+      openNamedFile(m_recentFiles[static_cast<std::size_t>(i)]);
+  }
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -246,6 +350,46 @@ void TMainForm::buildMenus() {
     connect(view, &QAction::triggered, this, [this] { showDataView(); });
     m_actionsByName.emplace("DataView", view);
   }
+  // "Drucker einrichten": the page setup of the printer the print manager prints on.
+  if (QAction* setup = actionNamed("PrnInst")) {
+    setup->disconnect(this);
+    connect(setup, &QAction::triggered, this, [this] {
+      if (!m_printSink || !m_state->ui.flags().ready) return;
+      QPageSetupDialog dialog(&m_printSink->printer(), this);
+      dialog.setWindowTitle(QStringLiteral("Drucker einrichten"));
+      dialog.exec();
+    });
+  }
+  // Command 1300 "Eingabekontrolle": the editor of the entry-check file of the current file.
+  if (QAction* control = actionNamed("Control")) {
+    control->disconnect(this);
+    connect(control, &QAction::triggered, this, [this] {
+      if (!m_state->ui.flags().ready || !m_dispatcher->requireFile()) return;
+      m_dispatcher->recordCommand(1300);
+      const EntryChecks checks = EntryChecks::read(*m_ui, m_state->currentFile);
+      if (!checks.usable()) return;  // reported; a damaged file is not written over
+      TEntryCheckDlg dialog(
+          *m_state->params, checks, m_state->currentFile, *m_ui,
+          [this](int number) { helpWindow().showTopic(number, *m_ui); }, this);
+      dialog.exec();
+    });
+  }
+  if (QAction* exit = actionNamed("ExitItem")) {
+    if (auto* menu = qobject_cast<QMenu*>(exit->parent())) {
+      for (std::size_t i = 0; i < kMaxRecentFiles; ++i) {
+        auto* recent = new QAction(this);
+        recent->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
+        recent->setVisible(false);
+        menu->insertAction(exit, recent);
+        connect(recent, &QAction::triggered, this, [this, i] {
+          if (i < m_recentFiles.size()) openNamedFile(m_recentFiles[i]);
+        });
+        m_recentActions.push_back(recent);
+      }
+      m_recentSeparator = menu->insertSeparator(exit);
+      m_recentSeparator->setVisible(false);
+    }
+  }
 }
 
 void TMainForm::buildToolBar() {
@@ -309,6 +453,7 @@ void TMainForm::registerOwners() {
     resetResultWindows();
     if (structureEntry) updateStructureEntry();
     if (m_dataView && m_state->fileSelected()) m_dataView->showFile(*m_state->params, m_state->currentFile);
+    refreshStartPage();
   });
   m_dispatcher->setOwner(CommandOwner::ChooseFile, [this] {
     statusBar()->clearMessage();
@@ -316,6 +461,8 @@ void TMainForm::registerOwners() {
     if (m_printSink) m_printSink->finishJob();  // the buffer of the previous file was printed
     updateTitle();
     updateStructureEntry();
+    updateRecentFiles();
+    refreshStartPage();
     if (m_dataView) {
       if (m_state->fileSelected())
         m_dataView->showFile(*m_state->params, m_state->currentFile);
@@ -563,6 +710,13 @@ bool TMainForm::structureCommand() {
 
 void TMainForm::showTables() {
   if (!m_tableForm) return;
+  if (!m_showingEarlierResult && m_results) {
+    SavedResult result = SaveResult(*m_state->tables);
+    if (!result.empty()) {
+      m_results->addResult(std::move(result), QDateTime::currentDateTime());
+      m_results->parentWidget()->show();
+    }
+  }
   m_tableForm->showResult();
   m_tableWindow->showMaximized();
   m_mdi->setActiveSubWindow(m_tableWindow);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/shell/print_request.h"
 #include "core/shell/dispatch.h"
@@ -32,6 +33,8 @@ class QtUi;
 class THelpWindow;
 class TTabForm;
 class TDataViewForm;
+class TStartPage;
+class TResultsList;
 class PrintSink;
 class DeferredPrintSink;
 
@@ -77,6 +80,15 @@ class TMainForm : public QMainWindow {
   TDataViewForm* dataView() const { return m_dataView; }
   // Data entry (command 1200) opened at this record number (0: at the first).
   void enterDataAt(std::int64_t recordNumber);
+  // The start page in the work area, behind the document windows; shown again for the current study.
+  TStartPage* startPage() const { return m_startPage; }
+  void refreshStartPage();
+  // "Ergebnisse": every result shown since the start, beside the table window.
+  TResultsList* resultsList() const { return m_results; }
+  // Shows result i of the list again in the table window.
+  void showEarlierResult(int i);
+  // Up to nine files opened last, in the Datei menu before "&Ende" (hidden entries are unused).
+  const std::vector<QAction*>& recentFileActions() const { return m_recentActions; }
   QWidget* resultToolPanel() const { return m_toolPanel; }
   QToolButton* toolButton(ResultTool tool) const;
 
@@ -136,6 +148,15 @@ class TMainForm : public QMainWindow {
   QMdiSubWindow* m_dataViewWindow = nullptr;
   TDataViewForm* m_dataView = nullptr;
   std::int64_t m_entryStartRecord = 0;
+  TResultsList* m_results = nullptr;
+  bool m_showingEarlierResult = false;
+  TStartPage* m_startPage = nullptr;
+  std::vector<std::string> m_recentFiles;
+  std::vector<QAction*> m_recentActions;
+  QAction* m_recentSeparator = nullptr;
+  void startLink(const QString& key);
+  void updateRecentFiles();
+  void openNamedFile(const std::string& name);
   THelpWindow* m_help = nullptr;
   TTabForm* m_tableForm = nullptr;
   std::unique_ptr<DeferredPrintSink> m_printSink;

@@ -38,7 +38,8 @@ TEST_F(RecordIndexTest, FindsRecordsByTheLineNumberRule) {
       {"one line each, CR LF, end mark", "1AAA\r\n1BBB\r\n1CCC\r\n\x1a", {"AAA", "BBB", "CCC"}},
       {"LF only, no end mark", "1AAA\n1BBB", {"AAA", "BBB"}},
       {"a second line belongs to its record", "1AAA\r\n2xx\r\n1BBB\r\n", {"AAA", "BBB"}},
-      {"a lower line number starts a record", "1AAA\r\n3xx\r\n2BBB\r\n", {"AAA", "BBB"}},
+      // The second record begins with its line 2 (positions 80..158): positions 1..12 are blank.
+      {"a lower line number starts a record", "1AAA\r\n3xx\r\n2BBB\r\n", {"AAA", ""}},
       {"empty lines are skipped", "\r\n1AAA\r\n\r\n\n1BBB\r\n\r\n", {"AAA", "BBB"}},
       {"empty file", "", {}},
       {"only the end mark", "\x1a", {}},

@@ -13,6 +13,7 @@ TResultsList::TResultsList(QWidget* parent) : QWidget(parent) {
   layout->setContentsMargins(2, 2, 2, 2);
   m_list = new QListWidget(this);
   m_list->setObjectName(QStringLiteral("ResultsList"));
+  m_list->setMinimumWidth(320);
   layout->addWidget(m_list);
   connect(m_list, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* item) { emit resultChosen(m_list->row(item)); });

@@ -753,19 +753,47 @@ void TMainForm::printLines(PrintAction action, const TTabHeader& header,
   }
 }
 
+std::vector<int> TMainForm::tablesToOutput(std::string_view caption) {
+  // A result of several tables: the shown one or all of them, in the order of their tabs.
+  const int shown = m_tableForm->currentTab();
+  if (m_tableForm->tabCount() < 2) return {shown};
+  ListRequest request;
+  request.caption = caption;
+  request.label = "Ausgeben:";
+  request.items = {"Aktuelle Tabelle", "Alle Tabellen des Ergebnisses"};
+  const int chosen = m_ui->selectFromList(request);
+  if (chosen == 0) return {shown};
+  if (chosen != 1) return {};
+  std::vector<int> all;
+  for (int tab = 0; tab < m_tableForm->tabCount(); ++tab) all.push_back(tab);
+  return all;
+}
+
 void TMainForm::printShownTable() {
+  const int shown = m_tableForm->currentTab();
+  const std::vector<int> tabs = tablesToOutput("Drucken");
   TPrnManager& printer = *m_state->printer;
   printer.setPrinterFont(m_state->sysParams->printerFont());
   printer.setPrintingMode(true);
-  m_tableForm->PrintTable(printer);
+  for (const int tab : tabs) {
+    m_tableForm->selectTab(tab);
+    m_tableForm->PrintTable(printer);
+  }
+  m_tableForm->selectTab(shown);
   // Automatic printing has printed everything: the pages go out now.
   if (printer.autoPrint()) m_printSink->finishJob();
 }
 
 void TMainForm::saveShownTable() {
+  const int shown = m_tableForm->currentTab();
+  const std::vector<int> tabs = tablesToOutput("Speichern");
   TPrnManager& printer = *m_state->printer;
   printer.setPrintingMode(false);
-  m_tableForm->SaveTable(printer);
+  for (const int tab : tabs) {
+    m_tableForm->selectTab(tab);
+    m_tableForm->SaveTable(printer);
+  }
+  m_tableForm->selectTab(shown);
 }
 
 void TMainForm::windowAction(std::string_view name) {

@@ -132,6 +132,9 @@ class TMainForm : public QMainWindow {
   // An analysis of the "Auswerten" menu: the variable selection, the data pass, the table window.
   void runAnalysis(int code);
   void printShownTable();
+  // The tabs "Drucken" and "Speichern" put out: the shown one, or all after the question; none when
+  // the question was cancelled.
+  std::vector<int> tablesToOutput(std::string_view caption);
   void saveShownTable();
 
   std::unique_ptr<QtUi> m_ui;

@@ -9,6 +9,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -28,8 +30,10 @@
 #include "app/shell/main_window.h"
 #include "app/shell/qt_text.h"
 #include "app/shell/qt_ui.h"
+#include "app/shell/select_box_dialog.h"
 #include "app/shell/start_page.h"
 #include "core/datafile/params.h"
+#include "core/output/print_manager.h"
 #include "core/output/table_layout.h"
 #include "core/shell/global_state.h"
 #include "tests/app/modal_guard.h"
@@ -264,6 +268,47 @@ class FirstStepsTest : public QObject {
     QCOMPARE(window.state().tables->table(1)->lines, first);
     QVERIFY(window.tableForm()->shown());
     QVERIFY(window.tableWindow()->isMaximized());
+
+    // "Drucken" asks for the shown table or all of them; "Alle" prints every tab of the result.
+    const QString pdf = m_programDir->filePath(QStringLiteral("alle.pdf"));
+    window.setPrinterChooser([&](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      return true;
+    });
+    window.state().printer->setAutoPrint(false);
+    const int tabs = window.tableForm()->tabCount();
+    QVERIFY(tabs > 1);
+    QStringList offered;
+    m_guard.onNext<TSelBxDlg>([&](TSelBxDlg* list) {
+      offered = list->displayedItems();
+      list->choose(1);
+      list->pressOk();
+    });
+    window.actionNamed("ResPrint")->trigger();
+    QVERIFY(m_guard.allAnswered());
+    QCOMPARE(offered, QStringList({"Aktuelle Tabelle", "Alle Tabellen des Ergebnisses"}));
+    QCOMPARE(window.tableForm()->currentTab(), 0);  // the shown tab again
+    window.actionNamed("ResFF")->trigger();         // the buffer goes to the printer
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    // Every table is headed by the analysis title once.
+    QCOMPARE(printed.count(QString::fromUtf8("Stat. Kenngrößen : GROESSE")), tabs);
+    // Cancelled: nothing goes into the buffer.
+    m_guard.onNext<TSelBxDlg>([](TSelBxDlg* list) { list->reject(); });
+    window.actionNamed("ResPrint")->trigger();
+    QVERIFY(m_guard.allAnswered());
+    QCOMPARE(window.state().printer->bufferedTables(), 0);
+    // "Aktuelle Tabelle": one table.
+    m_guard.onNext<TSelBxDlg>([](TSelBxDlg* list) {
+      list->choose(0);
+      list->pressOk();
+    });
+    window.actionNamed("ResPrint")->trigger();
+    QCOMPARE(window.state().printer->bufferedTables(), 1);
+    window.actionNamed("ResFF")->trigger();
 
     m_guard.answerNextMessageBox(QStringLiteral("Ja"));
     window.close();

@@ -44,6 +44,7 @@
 #include "app/shell/start_page.h"
 #include "app/shell/text_options_dialog.h"
 #include "core/analysis/variable_selection.h"
+#include "core/datafile/file_lock.h"
 #include "core/directtests/calculator_sheets.h"
 #include "core/directtests/direct_tests.h"
 #include "core/directtests/error_levels.h"
@@ -366,6 +367,9 @@ void TMainForm::buildMenus() {
     connect(control, &QAction::triggered, this, [this] {
       if (!m_state->ui.flags().ready || !m_dispatcher->requireFile()) return;
       m_dispatcher->recordCommand(1300);
+      // One writer at a time: the editor holds the study's lock while it is open.
+      StudyLock lock;
+      if (!TakeStudyLock(*m_ui, lock, m_state->currentFile, "Eingabekontrolle")) return;
       const EntryChecks checks = EntryChecks::read(*m_ui, m_state->currentFile);
       if (!checks.usable()) return;  // reported; a damaged file is not written over
       TEntryCheckDlg dialog(

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -23,6 +24,7 @@
 
 #include "app/analysis/selection_dialog.h"
 #include "app/datafile/data_view_window.h"
+#include "app/entry/entry_check_dialog.h"
 #include "app/entry/input_dialog.h"
 #include "app/output/results_list.h"
 #include "app/output/table_window.h"
@@ -330,6 +332,22 @@ class FirstStepsTest : public QObject {
     const QRect main = window.frameGeometry();
     QVERIFY2(help.geometry().left() > main.left(), "not over the main window's left part");
     QCOMPARE(help.geometry().top(), main.top());
+    m_guard.answerNextMessageBox(QStringLiteral("Ja"));
+    window.close();
+  }
+
+  void commandThirteenHundredOpensTheEntryCheckEditor() {
+    withSampleStudy();
+    TMainForm window(environment());
+    window.show();
+    int rows = 0;
+    m_guard.onNext<TEntryCheckDlg>([&](TEntryCheckDlg* dialog) {
+      rows = dialog->table()->rowCount();
+      dialog->reject();
+    });
+    window.action(MenuHandler::Datei, 1300)->trigger();
+    QVERIFY(m_guard.allAnswered());
+    QCOMPARE(rows, window.state().params->variableCount());
     m_guard.answerNextMessageBox(QStringLiteral("Ja"));
     window.close();
   }

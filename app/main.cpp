@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QTime>
 
+#include "app/shell/german_translations.h"
 #include "app/shell/main_window.h"
 #include "app/shell/program_icon.h"
 #include "app/shell/qt_text.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
   const QString title = veltrix::toQString(veltrix::kApplicationTitle);
   QApplication::setApplicationName(title);
   QApplication::setWindowIcon(veltrix::programIcon());
+  veltrix::InstallGermanTranslations(app);
   QGuiApplication::setDesktopFileName(QStringLiteral("veltrix"));
   // From here on a SIGTERM waits for the event loop instead of ending the program half-way.
   veltrix::TerminationRequests termination;

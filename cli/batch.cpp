@@ -128,10 +128,16 @@ constexpr std::array kCommands{
         "                              Teilen sortiert und zusammengeführt), --progress zeigt den\n"
         "                              Fortschritt; die vorige Datei bleibt als Sicherung (.db*)",
         runSort},
-    BatchCommand{"checks", true,
-                 "STATISTIKDATEI checks      Eingabeprüfungen der Dateneingabe (Datei mit der Endung INC):\n"
-                 "                              FA, Variable, Art und Grenzen oder zugelassene Texte",
-                 runChecks},
+    BatchCommand{
+        "checks", true,
+        "STATISTIKDATEI checks [set VARIABLE ART [GRENZEN|TEXTE] | delete VARIABLE]\n"
+        "                              Eingabeprüfungen der Dateneingabe (Datei mit der Endung INC):\n"
+        "                              ohne Angaben FA, Variable, Art und Grenzen oder zugelassene\n"
+        "                              Texte; set setzt die Prüfung einer Variablen (ART N Zahl,\n"
+        "                              G ganze Zahl, A Datum TT.MM.JJJJ, B Datum JJJJMMTT, Z Uhrzeit,\n"
+        "                              T Text; GRENZEN \"UNTEN;OBEN\", TEXTE \"M;W\"), delete\n"
+        "                              löscht sie",
+        runChecks},
     BatchCommand{"record", true,
                  "STATISTIKDATEI record N|last [--columns 1|2|3]\n"
                  "                              Datensatz N (oder den letzten) wie die Protokoll-Ausgabe\n"

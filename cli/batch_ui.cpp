@@ -52,6 +52,10 @@ bool BatchUi::doMessage(BoxKind kind, std::string_view text, int) {
     case BoxKind::Confirm:
       say("Frage", text, m_answerYes ? " - Antwort: Ja (--yes)" : " - Antwort: Nein");
       return m_answerYes;
+    case BoxKind::Correction:
+      // Nobody can correct the value in a batch run: it is refused.
+      say("Frage", text, " - Antwort: Ja");
+      return true;
     case BoxKind::Warning:
       say("Warnung", text, m_answerYes ? " - Antwort: OK (--yes)" : " - Antwort: Abbrechen");
       return m_answerYes;

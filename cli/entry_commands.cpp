@@ -1,6 +1,7 @@
 // The data entry commands: the entry checks of a file, a record as the entry window prints it, and
 // entering or deleting a record with the checks and the in-place save of the entry window.
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "core/datafile/file_objects.h"
 #include "core/datafile/params.h"
 #include "core/datafile/stat_record.h"
+#include "core/entry/entry_check_file.h"
 #include "core/entry/entry_checks.h"
 #include "core/entry/entry_print.h"
 #include "core/entry/entry_records.h"
@@ -182,9 +184,83 @@ int saveRecord(BatchContext& context, const TParams& params, std::int64_t n,
 
 }  // namespace
 
+// checks set VAR KIND [BOUNDS|TEXTS] and checks delete VAR: the entry-check file changed for one
+// variable and written whole under a temporary name. A file that is there but damaged is reported and
+// left as it is.
+int changeChecks(BatchContext& context) {
+  const std::vector<std::string>& args = context.options.args;
+  const bool set = args[0] == "set";
+  if (set ? (args.size() < 3 || args.size() > 4) : args.size() != 2) {
+    context.ui.error(set ? "checks set erwartet VARIABLE ART [GRENZEN|TEXTE]"
+                         : "checks delete erwartet VARIABLE");
+    return kExitUsage;
+  }
+  TParams params(context.ui);
+  if (!ReadStudyParametersToChange(context, params)) return kExitFailed;
+  const VariableRef ref = params.findVariableByName(args[1]);
+  if (ref.index < 1 || ref.index > params.variableCount()) {
+    context.ui.error(args[1] + ": keine Variable der Struktur");
+    return kExitFailed;
+  }
+  const VariableEntry variable = params.getVariable(ref.index);
+  const std::string name = trimmed(variable.name);
+  const EntryChecks checks = EntryChecks::read(context.ui, context.options.statFile);
+  if (!checks.usable()) return kExitFailed;
+  std::vector<EntryCheck> entries = checks.entries();
+  std::string done;
+  if (set) {
+    EntryCheckRequest request;
+    const std::string kind = args[2];
+    if (kind == "N" || kind == "n" || kind == "T" || kind == "t") {
+      request.kind = ' ';
+    } else if (kind.size() == 1 && std::string_view("GABZgabz").find(kind[0]) != std::string_view::npos) {
+      request.kind = static_cast<char>(std::toupper(static_cast<unsigned char>(kind[0])));
+    } else {
+      context.ui.error(kind + std::string(": unbekannte Prüfart (N Zahl, G ganze Zahl, A Datum TT.MM.JJJJ, "
+                                          "B Datum JJJJMMTT, Z Uhrzeit, T Text)"));
+      return kExitUsage;
+    }
+    const std::string spec = args.size() > 3 ? args[3] : std::string();
+    if (variable.isText()) {
+      request.allowed = spec;
+    } else {
+      const std::size_t separator = spec.find(';');
+      request.lower = spec.substr(0, separator);
+      if (separator != std::string::npos) request.upper = spec.substr(separator + 1);
+    }
+    const MadeEntryCheck made = MakeEntryCheck(variable, request);
+    if (!made.check) {
+      context.ui.error(name + ": " + made.message);
+      return kExitFailed;
+    }
+    entries = WithEntryCheck(std::move(entries), *made.check);
+    done = "Eingabeprüfung für "_w;
+    done += name + " gespeichert";
+  } else {
+    const std::size_t before = entries.size();
+    entries = WithoutEntryCheck(std::move(entries), variable.position, variable.typeByte);
+    if (entries.size() == before) {
+      context.output.writeLine(name + std::string(" hat keine Eingabeprüfung, nichts geändert"_w));
+      return kExitDone;
+    }
+    done = "Eingabeprüfung für "_w;
+    done += name + std::string(" gelöscht"_w);
+  }
+  if (!WriteEntryChecks(context.options.statFile, entries)) {
+    context.ui.error(fileNameForDisplay(EntryCheckFileName(context.options.statFile)) +
+                     ": Datei kann nicht geschrieben werden!");
+    return kExitFailed;
+  }
+  context.output.writeLine(done);
+  return kExitDone;
+}
+
 int runChecks(BatchContext& context) {
+  if (!context.options.args.empty() &&
+      (context.options.args[0] == "set" || context.options.args[0] == "delete"))
+    return changeChecks(context);
   if (!context.options.args.empty()) {
-    context.ui.error("checks erwartet keine Angaben");
+    context.ui.error("checks erwartet keine Angaben, set oder delete");
     return kExitUsage;
   }
   TParams params(context.ui);

@@ -11,6 +11,10 @@ for shot in main table; do
 done
 xvfb-run -a -s "-screen 0 1280x800x24" ./build/take_screenshot "$PWD" distributions docs/distributions.png
 echo "docs/distributions.png"
+for shot in start-page:start data-view:dataview results-list:results; do
+  xvfb-run -a -s "-screen 0 1280x800x24" ./build/take_screenshot "$PWD" "${shot#*:}" "docs/${shot%%:*}.png"
+  echo "docs/${shot%%:*}.png"
+done
 xvfb-run -a -s "-screen 0 1280x800x24" ./scripts/analysis_screenshots.sh "$PWD/build" "$PWD"
 echo "docs/analysis-selection.png docs/analysis-result.png docs/frequencies.png"
 xvfb-run -a -s "-screen 0 1280x800x24" ./scripts/manip_screenshot.sh "$PWD/build" "$PWD"

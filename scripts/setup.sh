@@ -7,7 +7,7 @@ packages=(
   git cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   libjpeg-dev libgtest-dev libboost-math-dev
-  fonts-liberation
+  fonts-liberation qt6-translations-l10n
   clang libclang-rt-14-dev clang-format
   poppler-utils xvfb xauth x11-utils openbox xdotool librsvg2-bin desktop-file-utils
 )

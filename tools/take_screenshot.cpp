@@ -2,19 +2,22 @@
 // a real X server (run it under Xvfb: scripts/screenshots.sh). "screen" takes the whole screen as it
 // is, with the windows of other programs (the installed program under a window manager).
 //
-//   take_screenshot SOURCE_DIR main|table|distributions|screen OUTPUT.png
-// "distributions" shows the t distribution calculator filled in over the window.
+//   take_screenshot SOURCE_DIR main|table|distributions|start|dataview|results|screen OUTPUT.png
+// "distributions" shows the t distribution calculator filled in over the window; "start" the start
+// page of the sample study, "dataview" its data view, "results" the results list after two results.
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
+#include "app/analysis/selection_dialog.h"
 #include "app/directtests/value_dialogs.h"
 #include "app/shell/main_window.h"
 #include "app/shell/program_icon.h"
@@ -25,7 +28,9 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setWindowIcon(veltrix::programIcon());
   if (argc != 4) {
-    std::fprintf(stderr, "usage: take_screenshot SOURCE_DIR main|table|distributions|screen OUTPUT.png\n");
+    std::fprintf(stderr,
+                 "usage: take_screenshot SOURCE_DIR main|table|distributions|start|dataview|results|screen "
+                 "OUTPUT.png\n");
     return 1;
   }
   const QString source = QString::fromLocal8Bit(argv[1]);
@@ -75,6 +80,24 @@ int main(int argc, char* argv[]) {
       dialog->field(2)->setText(QStringLiteral("0.975"));
       dialog->move(window.frameGeometry().x() + 300, window.frameGeometry().y() + 200);
     });
+  } else if (mode == QStringLiteral("start")) {
+    // Nothing to do: the start page shows the study.
+  } else if (mode == QStringLiteral("dataview")) {
+    QTimer::singleShot(800, [&] { window.showDataView(); });
+  } else if (mode == QStringLiteral("results")) {
+    // The structure listing, then the statistical parameters of GROESSE for the two therapy groups.
+    QTimer::singleShot(600, [&] { window.action(veltrix::MenuHandler::Struct, 4060)->trigger(); });
+    QTimer::singleShot(900, [&] {
+      QTimer::singleShot(300, [&] {
+        auto* dialog = dynamic_cast<veltrix::TAuswDlg*>(QApplication::activeModalWidget());
+        if (!dialog) return QCoreApplication::exit(4);
+        dialog->model().setEntries(1, {"GROESSE"});
+        dialog->model().setEntries(7, {"1", "2"});
+        dialog->refresh();
+        dialog->buttons().ok->click();
+      });
+      window.action(veltrix::MenuHandler::Analyse, 11)->trigger();
+    });
   } else if (table) {
     // The structure listing of the sample study in the table window.
     QTimer::singleShot(800, [&] { window.action(veltrix::MenuHandler::Struct, 4060)->trigger(); });
@@ -82,7 +105,7 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(800, [&] { window.menuBar()->setActiveAction(fileMenu->menuAction()); });
     QTimer::singleShot(1300, [&] { fileMenu->setActiveAction(fileMenu->actions().front()); });
   }
-  QTimer::singleShot(1800, [&] {
+  QTimer::singleShot(mode == QStringLiteral("results") ? 2600 : 1800, [&] {
     const QRect frame = window.frameGeometry();
     const QPixmap shot =
         QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());

@@ -299,6 +299,25 @@ void TInpDlg::tryClose() {
   showRecord();
 }
 
+void TInpDlg::cancelWindow() {
+  if (m_closed) return;
+  if (m_model.cancel()) {
+    m_closed = true;
+    QDialog::done(QDialog::Rejected);
+    return;
+  }
+  showRecord();
+}
+
+void TInpDlg::keyPressEvent(QKeyEvent* event) {
+  // Escape anywhere in the window cancels; it never stores what is pending, as closing does.
+  if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    cancelWindow();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
 void TInpDlg::reject() {
   tryClose();
 }
@@ -361,8 +380,8 @@ bool TInpDlg::handleKey(QKeyEvent* key) {
       operation = [this] { m_model.stepRecords(1); };
       break;
     case Qt::Key_Escape:
-      operation = [this] { m_model.undoChanges(); };
-      break;
+      cancelWindow();
+      return true;
     default:
       return false;
   }
@@ -372,6 +391,19 @@ bool TInpDlg::handleKey(QKeyEvent* key) {
 
 bool TInpDlg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_edit) {
+    // While a question of the window is open, no key reaches the field behind it.
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::InputMethod: {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != this) return true;
+        break;
+      }
+      default:
+        break;
+    }
     if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event))) return true;
     // The keys of the window are not shortcuts of anyone else while the edit has the focus.
     if (event->type() == QEvent::ShortcutOverride) {

@@ -2,7 +2,8 @@
 // between records, deleting, resetting, the column count, printing and help; the record number; the
 // grid TG of label and value cells with the edit FEdi laid over the current value cell. The keys act on
 // the edit: Enter, Tab, Shift+Tab, Home, End, Up, Down, Page Up, Page Down move between fields, F1-F4 and
-// F8-F10 between records, Escape resets. Closing stores the field and saves the record; a refused
+// F8-F10 between records; Escape cancels (pending changes are offered for resetting, then the window
+// closes without storing them). Closing stores the field and saves the record; a refused
 // value keeps the window open.
 #pragma once
 
@@ -76,9 +77,12 @@ class TInpDlg : public QDialog {
  public slots:
   // Closing the window (its close button): as "&OK".
   void reject() override;
+  // Escape: InputModel::cancel, and the window closes when it agrees.
+  void cancelWindow();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -33,6 +33,8 @@ class DeferredPrintSink : public PrintSink {
   // Ends the printer job, when one is open; the pages go to the printer.
   bool finishJob();
   bool jobOpen() const { return m_job != nullptr; }
+  // The printer whose page settings the next job uses ("Drucker einrichten").
+  QPrinter& printer() { return m_printer; }
 
  private:
   PrinterChooser m_choose;

@@ -40,9 +40,10 @@ TDlgFFrame::TDlgFFrame(QWidget* parent, Ui& ui, const FileRequest& request, std:
   // Existence, creation and overwriting are checked by the FileSelection with the program's prompts.
   setFileMode(QFileDialog::AnyFile);
 
-  setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen &in:"));
-  setLabelText(QFileDialog::FileName, QStringLiteral("Datei&name:"));
-  setLabelText(QFileDialog::FileType, QStringLiteral("Datei&typ:"));
+  // The labels of Qt's dialog show their text as it is: no "&" for a mnemonic.
+  setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+  setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
+  setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
   setLabelText(QFileDialog::Accept,
                m_selection.isOpenDialog() ? QString::fromUtf8("Ö&ffnen") : QStringLiteral("&Speichern"));
   setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));

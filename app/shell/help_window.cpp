@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QKeySequence>
 #include <QLocale>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolBar>
@@ -134,6 +135,20 @@ void THelpWindow::openPage(const QString& fileName) {
 }
 
 void THelpWindow::present() {
+  // The first time beside the main window (to its right where the screen has room, else over its right
+  // part), as high as it; a window of the main window's, so it stays in front of it.
+  if (!m_placed && parentWidget()) {
+    m_placed = true;
+    const QWidget* owner = parentWidget()->window();
+    const QRect main = owner->frameGeometry();
+    const QScreen* screen = owner->screen();
+    const QRect area = screen ? screen->availableGeometry() : main;
+    const int width = std::min(600, std::max(320, area.width() / 3));
+    const int height = std::min(main.height(), area.height());
+    int x = main.right() + 1;
+    if (x + width > area.right() + 1) x = std::max(area.left(), area.right() + 1 - width);
+    setGeometry(x, std::max(area.top(), main.top()), width, height);
+  }
   if (isMinimized()) showNormal();
   show();
   raise();

@@ -57,6 +57,7 @@ class THelpWindow : public QMainWindow, public HelpViewer {
   void present();
 
   QTextBrowser* m_browser = nullptr;
+  bool m_placed = false;       // placed beside the main window when first shown
   QList<TopicTitle> m_titles;  // empty until first needed
 };
 

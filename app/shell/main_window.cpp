@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
@@ -10,34 +12,42 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "app/analysis/selection_dialog.h"
+#include "app/datafile/data_view_window.h"
 #include "app/datafile/structure_dialogs.h"
 #include "app/directtests/error_levels_dialog.h"
+#include "app/entry/entry_check_dialog.h"
 #include "app/entry/input_dialog.h"
 #include "app/groups/group_management_dialog.h"
 #include "app/manip/manip_editor_dialog.h"
 #include "app/output/copy_file_dialog.h"
 #include "app/output/deferred_print_sink.h"
 #include "app/output/qt_print_sink.h"
+#include "app/output/results_list.h"
 #include "app/output/table_window.h"
 #include "app/shell/help_window.h"
 #include "app/shell/qt_canvas.h"
 #include "app/shell/qt_text.h"
 #include "app/shell/qt_ui.h"
+#include "app/shell/start_page.h"
 #include "app/shell/text_options_dialog.h"
 #include "core/analysis/variable_selection.h"
+#include "core/datafile/file_lock.h"
 #include "core/directtests/calculator_dialogs.h"
 #include "core/directtests/direct_tests.h"
 #include "core/directtests/error_levels.h"
+#include "core/entry/entry_checks.h"
 #include "core/output/print_manager.h"
 #include "core/output/protocol_file.h"
 #include "core/output/table_layout.h"
@@ -46,6 +56,7 @@
 #include "core/shell/entry_command.h"
 #include "core/shell/file_opening.h"
 #include "core/shell/manip_command.h"
+#include "core/shell/recent_files.h"
 #include "core/shell/settings_command.h"
 #include "core/shell/sort_command.h"
 #include "core/shell/structure_command.h"
@@ -56,6 +67,14 @@ namespace {
 
 constexpr int kToolButtonWidth = 26;
 constexpr const char* kTagProperty = "veltrixTag";
+
+// The sample study to offer: the copy in the configuration folder's "data" (made at the first start),
+// else the installed one; "" when there is none.
+std::string SampleStudyFile(const GlobalState& state, const StartupEnvironment& environment) {
+  const QString copy = toQPath(state.configDirectory) + QStringLiteral("/data/studie.dt1");
+  if (QFileInfo(copy).isFile()) return fromQPath(copy);
+  return environment.sampleStudy;
+}
 
 QString cssColour(Color colour) {
   return QtCanvas::toQColor(colour).name();
@@ -148,6 +167,93 @@ void TMainForm::startUp() {
   m_ui->setTitle(m_state->titleWord);
   updateTitle();
   updateStructureEntry();
+
+  // The start page lies behind the document windows, filling the work area.
+  m_startPage = new TStartPage(m_mdi->viewport());
+  connect(m_startPage, &TStartPage::linkActivated, this, [this](const QString& key) { startLink(key); });
+  updateRecentFiles();
+  refreshStartPage();
+
+  // The results list beside the work area, shown with the first result.
+  auto* dock = new QDockWidget(QStringLiteral("Ergebnisse"), this);
+  dock->setObjectName(QStringLiteral("ResultsDock"));
+  m_results = new TResultsList(dock);
+  dock->setWidget(m_results);
+  addDockWidget(Qt::RightDockWidgetArea, dock);
+  dock->hide();
+  connect(m_results, &TResultsList::resultChosen, this, [this](int i) { showEarlierResult(i); });
+}
+
+void TMainForm::showEarlierResult(int i) {
+  if (!m_results || i < 0 || i >= m_results->count() || !m_state->ui.flags().ready) return;
+  RestoreResult(m_results->result(i), *m_state->tables);
+  m_showingEarlierResult = true;
+  showTables();
+  m_showingEarlierResult = false;
+}
+
+void TMainForm::refreshStartPage() {
+  if (!m_startPage) return;
+  if (m_state->fileSelected())
+    m_startPage->showStudy(
+        SummariseStudy(m_state->currentFile, m_state->displayName, m_state->params->variableCount()));
+  else
+    m_startPage->showNoStudy(m_recentFiles, SampleStudyFile(*m_state, m_environment));
+}
+
+void TMainForm::updateRecentFiles() {
+  m_recentFiles = RememberCurrentFile(*m_state);
+  for (std::size_t i = 0; i < m_recentActions.size(); ++i) {
+    QAction* recent = m_recentActions[i];
+    recent->setVisible(i < m_recentFiles.size());
+    if (i >= m_recentFiles.size()) continue;
+    const QString name = toQPath(m_recentFiles[i]);
+    recent->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(name).fileName().replace('&', "&&")));
+    recent->setStatusTip(name);
+    recent->setToolTip(name);
+  }
+  if (m_recentSeparator) m_recentSeparator->setVisible(!m_recentFiles.empty());
+}
+
+void TMainForm::openNamedFile(const std::string& name) {
+  if (!m_state->ui.flags().ready) return;
+  statusBar()->clearMessage();
+  OpenChosenStatisticsFile(*m_state, name, [this] { resetResultWindows(); });
+  if (m_printSink) m_printSink->finishJob();
+  updateTitle();
+  updateStructureEntry();
+  updateRecentFiles();
+  refreshStartPage();
+  if (m_dataView) {
+    if (m_state->fileSelected())
+      m_dataView->showFile(*m_state->params, m_state->currentFile);
+    else
+      m_dataView->clear();
+  }
+}
+
+void TMainForm::startLink(const QString& key) {
+  const auto trigger = [](QAction* action) {
+    if (action && action->isEnabled()) action->trigger();
+  };
+  if (key == QLatin1String(TStartPage::kDataView)) return (void)showDataView();
+  if (key == QLatin1String(TStartPage::kDataEntry)) return trigger(action(MenuHandler::Datei, 1200));
+  if (key == QLatin1String(TStartPage::kAnalysis)) return trigger(action(MenuHandler::Analyse, 11));
+  if (key == QLatin1String(TStartPage::kImport)) return trigger(action(MenuHandler::Datei, 1620));
+  if (key == QLatin1String(TStartPage::kHelp)) return trigger(actionNamed("HelpContents"));
+  if (key == QLatin1String(TStartPage::kOpen) || key == QLatin1String(TStartPage::kCreate))
+    return trigger(action(MenuHandler::Open, 1100));
+  if (key == QLatin1String(TStartPage::kSample)) {
+    const std::string sample = SampleStudyFile(*m_state, m_environment);
+    if (!sample.empty()) openNamedFile(sample);
+    return;
+  }
+  if (key.startsWith(QLatin1String(TStartPage::kRecent))) {
+    bool ok = false;
+    const int i = key.mid(static_cast<int>(std::strlen(TStartPage::kRecent))).toInt(&ok);
+    if (ok && i >= 0 && static_cast<std::size_t>(i) < m_recentFiles.size())
+      openNamedFile(m_recentFiles[static_cast<std::size_t>(i)]);
+  }
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -239,6 +345,58 @@ void TMainForm::buildMenus() {
       }
     }
   }
+  // "Datenansicht" in the Datei menu, before "&Dateneingabe".
+  if (QAction* entry = actionNamed("Eingabe")) {
+    auto* view = new QAction(QStringLiteral("Datenan&sicht"), this);
+    view->setObjectName(QStringLiteral("DataView"));
+    view->setStatusTip(QStringLiteral("Statistikdatei als Tabelle ansehen"));
+    if (auto* menu = qobject_cast<QMenu*>(entry->parent())) menu->insertAction(entry, view);
+    connect(view, &QAction::triggered, this, [this] { showDataView(); });
+    m_actionsByName.emplace("DataView", view);
+  }
+  // "Drucker einrichten": the page setup of the printer the print manager prints on.
+  if (QAction* setup = actionNamed("PrnInst")) {
+    setup->disconnect(this);
+    connect(setup, &QAction::triggered, this, [this] {
+      if (!m_printSink || !m_state->ui.flags().ready) return;
+      QPageSetupDialog dialog(&m_printSink->printer(), this);
+      dialog.setWindowTitle(QStringLiteral("Drucker einrichten"));
+      dialog.exec();
+    });
+  }
+  // Command 1300 "Eingabekontrolle": the editor of the entry-check file of the current file.
+  if (QAction* control = actionNamed("Control")) {
+    control->disconnect(this);
+    connect(control, &QAction::triggered, this, [this] {
+      if (!m_state->ui.flags().ready || !m_dispatcher->requireFile()) return;
+      m_dispatcher->recordCommand(1300);
+      // One writer at a time: the editor holds the study's lock while it is open.
+      StudyLock lock;
+      if (!TakeStudyLock(*m_ui, lock, m_state->currentFile, "Eingabekontrolle")) return;
+      const EntryChecks checks = EntryChecks::read(*m_ui, m_state->currentFile);
+      if (!checks.usable()) return;  // reported; a damaged file is not written over
+      TEntryCheckDlg dialog(
+          *m_state->params, checks, m_state->currentFile, *m_ui,
+          [this](int number) { helpWindow().showTopic(number, *m_ui); }, this);
+      dialog.exec();
+    });
+  }
+  if (QAction* exit = actionNamed("ExitItem")) {
+    if (auto* menu = qobject_cast<QMenu*>(exit->parent())) {
+      for (std::size_t i = 0; i < kMaxRecentFiles; ++i) {
+        auto* recent = new QAction(this);
+        recent->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
+        recent->setVisible(false);
+        menu->insertAction(exit, recent);
+        connect(recent, &QAction::triggered, this, [this, i] {
+          if (i < m_recentFiles.size()) openNamedFile(m_recentFiles[i]);
+        });
+        m_recentActions.push_back(recent);
+      }
+      m_recentSeparator = menu->insertSeparator(exit);
+      m_recentSeparator->setVisible(false);
+    }
+  }
 }
 
 void TMainForm::buildToolBar() {
@@ -255,6 +413,9 @@ void TMainForm::buildToolBar() {
   add(QStyle::SP_DialogOpenButton, "Datei auswählen", [this] {
     m_dispatcher->choose(MenuHandler::Open, 1100);
   })->setObjectName(QStringLiteral("OpenBtn"));
+  add(QStyle::SP_FileDialogDetailedView, "Datenansicht", [this] {
+    showDataView();
+  })->setObjectName(QStringLiteral("DataViewBtn"));
   add(QStyle::SP_DialogHelpButton, "Hilfe", [this] {
     helpWindow().showTopic(helpButtonNumber(), *m_ui);
   })->setObjectName(QStringLiteral("HelpBtn"));
@@ -298,6 +459,8 @@ void TMainForm::registerOwners() {
   m_dispatcher->setOnChange([this](bool structureEntry) {
     resetResultWindows();
     if (structureEntry) updateStructureEntry();
+    if (m_dataView && m_state->fileSelected()) m_dataView->showFile(*m_state->params, m_state->currentFile);
+    refreshStartPage();
   });
   m_dispatcher->setOwner(CommandOwner::ChooseFile, [this] {
     statusBar()->clearMessage();
@@ -305,6 +468,14 @@ void TMainForm::registerOwners() {
     if (m_printSink) m_printSink->finishJob();  // the buffer of the previous file was printed
     updateTitle();
     updateStructureEntry();
+    updateRecentFiles();
+    refreshStartPage();
+    if (m_dataView) {
+      if (m_state->fileSelected())
+        m_dataView->showFile(*m_state->params, m_state->currentFile);
+      else
+        m_dataView->clear();
+    }
     return false;
   });
   m_dispatcher->setOwner(CommandOwner::PathPreset, [this] { return PresetDataPath(*m_state); });
@@ -322,6 +493,7 @@ void TMainForm::registerOwners() {
   });
   m_dispatcher->setOwner(CommandOwner::DataEntry, [this] {
     return EnterData(*m_state, [this](InputModel& model) {
+      if (m_entryStartRecord > 0) model.goToRecord(std::exchange(m_entryStartRecord, 0));
       RunDataEntry(
           this, model, m_state->ui, [this](int number) { helpWindow().showTopic(number, *m_ui); },
           [this](PrintAction action, const TTabHeader& header, const std::vector<std::string>& lines) {
@@ -431,6 +603,31 @@ void TMainForm::hideResultTools() {
   }
 }
 
+bool TMainForm::showDataView() {
+  if (!m_dispatcher->requireFile()) return false;
+  if (!m_dataView) {
+    m_dataView = new TDataViewForm;
+    m_dataViewWindow = m_mdi->addSubWindow(m_dataView);
+    m_dataViewWindow->setWindowTitle(QStringLiteral("Datenansicht"));
+    m_dataViewWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(m_dataView, &TDataViewForm::entryRequested, this,
+            [this](std::int64_t number) { enterDataAt(number); });
+  }
+  if (m_dataView->fileName() != m_state->currentFile)
+    m_dataView->showFile(*m_state->params, m_state->currentFile);
+  else
+    m_dataView->refreshIfChanged(*m_state->params);
+  m_dataViewWindow->showMaximized();
+  m_mdi->setActiveSubWindow(m_dataViewWindow);
+  return true;
+}
+
+void TMainForm::enterDataAt(std::int64_t recordNumber) {
+  m_entryStartRecord = recordNumber;
+  m_dispatcher->choose(MenuHandler::Datei, 1200);
+  m_entryStartRecord = 0;
+}
+
 void TMainForm::resetResultWindows() {
   hideResultTools();
   if (m_state->tables) m_state->tables->ClearTables();
@@ -515,6 +712,13 @@ bool TMainForm::structureCommand() {
 
 void TMainForm::showTables() {
   if (!m_tableForm) return;
+  if (!m_showingEarlierResult && m_results) {
+    SavedResult result = SaveResult(*m_state->tables);
+    if (!result.empty()) {
+      m_results->addResult(std::move(result), QDateTime::currentDateTime());
+      m_results->parentWidget()->show();
+    }
+  }
   m_tableForm->showResult();
   m_tableWindow->showMaximized();
   m_mdi->setActiveSubWindow(m_tableWindow);
@@ -551,19 +755,47 @@ void TMainForm::printLines(PrintAction action, const TTabHeader& header,
   }
 }
 
+std::vector<int> TMainForm::tablesToOutput(std::string_view caption) {
+  // A result of several tables: the shown one or all of them, in the order of their tabs.
+  const int shown = m_tableForm->currentTab();
+  if (m_tableForm->tabCount() < 2) return {shown};
+  ListRequest request;
+  request.caption = caption;
+  request.label = "Ausgeben:";
+  request.items = {"Aktuelle Tabelle", "Alle Tabellen des Ergebnisses"};
+  const int chosen = m_ui->selectFromList(request);
+  if (chosen == 0) return {shown};
+  if (chosen != 1) return {};
+  std::vector<int> all;
+  for (int tab = 0; tab < m_tableForm->tabCount(); ++tab) all.push_back(tab);
+  return all;
+}
+
 void TMainForm::printShownTable() {
+  const int shown = m_tableForm->currentTab();
+  const std::vector<int> tabs = tablesToOutput("Drucken");
   TPrnManager& printer = *m_state->printer;
   printer.setPrinterFont(m_state->sysParams->printerFont());
   printer.setPrintingMode(true);
-  m_tableForm->PrintTable(printer);
+  for (const int tab : tabs) {
+    m_tableForm->selectTab(tab);
+    m_tableForm->PrintTable(printer);
+  }
+  m_tableForm->selectTab(shown);
   // Automatic printing has printed everything: the pages go out now.
   if (printer.autoPrint()) m_printSink->finishJob();
 }
 
 void TMainForm::saveShownTable() {
+  const int shown = m_tableForm->currentTab();
+  const std::vector<int> tabs = tablesToOutput("Speichern");
   TPrnManager& printer = *m_state->printer;
   printer.setPrintingMode(false);
-  m_tableForm->SaveTable(printer);
+  for (const int tab : tabs) {
+    m_tableForm->selectTab(tab);
+    m_tableForm->SaveTable(printer);
+  }
+  m_tableForm->selectTab(shown);
 }
 
 void TMainForm::windowAction(std::string_view name) {

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/shell/print_request.h"
 #include "core/shell/dispatch.h"
@@ -30,6 +32,9 @@ namespace veltrix {
 class QtUi;
 class THelpWindow;
 class TTabForm;
+class TDataViewForm;
+class TStartPage;
+class TResultsList;
 class PrintSink;
 class DeferredPrintSink;
 
@@ -69,6 +74,21 @@ class TMainForm : public QMainWindow {
   // How the printer is chosen when the printer buffer first prints (by default the print dialog).
   void setPrinterChooser(std::function<bool(QPrinter&)> chooser);
   QMdiSubWindow* graphWindow() const { return m_graphWindow; }
+  // "Datenansicht": the current statistics file as a table (made on first use); false without a file.
+  bool showDataView();
+  QMdiSubWindow* dataViewWindow() const { return m_dataViewWindow; }
+  TDataViewForm* dataView() const { return m_dataView; }
+  // Data entry (command 1200) opened at this record number (0: at the first).
+  void enterDataAt(std::int64_t recordNumber);
+  // The start page in the work area, behind the document windows; shown again for the current study.
+  TStartPage* startPage() const { return m_startPage; }
+  void refreshStartPage();
+  // "Ergebnisse": every result shown since the start, beside the table window.
+  TResultsList* resultsList() const { return m_results; }
+  // Shows result i of the list again in the table window.
+  void showEarlierResult(int i);
+  // Up to nine files opened last, in the Datei menu before "&Ende" (hidden entries are unused).
+  const std::vector<QAction*>& recentFileActions() const { return m_recentActions; }
   QWidget* resultToolPanel() const { return m_toolPanel; }
   QToolButton* toolButton(ResultTool tool) const;
 
@@ -112,6 +132,9 @@ class TMainForm : public QMainWindow {
   // An analysis of the "Auswerten" menu: the variable selection, the data pass, the table window.
   void runAnalysis(int code);
   void printShownTable();
+  // The tabs "Drucken" and "Speichern" put out: the shown one, or all after the question; none when
+  // the question was cancelled.
+  std::vector<int> tablesToOutput(std::string_view caption);
   void saveShownTable();
 
   std::unique_ptr<QtUi> m_ui;
@@ -125,6 +148,18 @@ class TMainForm : public QMainWindow {
   QMdiArea* m_mdi = nullptr;
   QMdiSubWindow* m_tableWindow = nullptr;
   QMdiSubWindow* m_graphWindow = nullptr;
+  QMdiSubWindow* m_dataViewWindow = nullptr;
+  TDataViewForm* m_dataView = nullptr;
+  std::int64_t m_entryStartRecord = 0;
+  TResultsList* m_results = nullptr;
+  bool m_showingEarlierResult = false;
+  TStartPage* m_startPage = nullptr;
+  std::vector<std::string> m_recentFiles;
+  std::vector<QAction*> m_recentActions;
+  QAction* m_recentSeparator = nullptr;
+  void startLink(const QString& key);
+  void updateRecentFiles();
+  void openNamedFile(const std::string& name);
   THelpWindow* m_help = nullptr;
   TTabForm* m_tableForm = nullptr;
   std::unique_ptr<DeferredPrintSink> m_printSink;

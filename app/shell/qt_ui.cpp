@@ -83,6 +83,14 @@ bool QtUi::doMessage(BoxKind kind, std::string_view text, int placementHint) {
       box.setEscapeButton(no);
       break;
     }
+    case BoxKind::Correction:
+      // Escape or closing the box answers Yes: the value is refused and the user corrects it.
+      box.setIcon(QMessageBox::Question);
+      yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
+      box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+      box.setDefaultButton(yes);
+      box.setEscapeButton(yes);
+      break;
     case BoxKind::Warning: {
       box.setIcon(QMessageBox::Warning);
       yes = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);

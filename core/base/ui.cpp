@@ -16,6 +16,10 @@ bool Ui::confirm(std::string_view text) {
   return doMessage(BoxKind::Confirm, text, takePlacementHint());
 }
 
+bool Ui::confirmCorrection(std::string_view text) {
+  return doMessage(BoxKind::Correction, text, takePlacementHint());
+}
+
 void Ui::error(std::string_view text) {
   doBeep();
   doMessage(BoxKind::Error, text, takePlacementHint());

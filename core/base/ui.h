@@ -69,7 +69,10 @@ class Ui {
 
   // Message boxes; each text is at most 255 characters.
   bool confirm(std::string_view text);  // Yes/No: true for Yes
-  void error(std::string_view text);    // beep, then OK
+  // Yes/No question whose cautious answer is Yes ("Korrektur ?": Yes refuses a value): Escape and
+  // closing the box answer Yes, so no key that dismisses the box lets a wrong value through.
+  bool confirmCorrection(std::string_view text);
+  void error(std::string_view text);  // beep, then OK
   void information(std::string_view text);
   bool warning(std::string_view text);  // OK/Cancel: true for OK
   // Error box with the text and the closing notice, then the program ends (the front end decides how).
@@ -107,7 +110,7 @@ class Ui {
   static constexpr std::string_view kFatalSuffix = "\r\n\r\nProgramm wird abgebrochen!";
 
  protected:
-  enum class BoxKind { Confirm, Error, Information, Warning, Fatal };
+  enum class BoxKind { Confirm, Correction, Error, Information, Warning, Fatal };
 
   // Shows one message box; returns true for Yes or OK.
   virtual bool doMessage(BoxKind kind, std::string_view text, int placementHint) = 0;

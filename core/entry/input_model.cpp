@@ -190,7 +190,7 @@ bool InputModel::storeField() {
   }
   const EntryCheckOutcome outcome =
       CheckEntryValue(prepared.text, variable, m_fieldChecks[static_cast<std::size_t>(m_current)]);
-  if (!outcome.passed && m_ui.confirm(outcome.message + "\r" + "Korrektur ?")) return false;
+  if (!outcome.passed && m_ui.confirmCorrection(outcome.message + "\r" + "Korrektur ?")) return false;
   WriteFieldValue(m_record, variable, prepared.text);
   m_recordModified = true;
   loadEdit();
@@ -371,6 +371,24 @@ void InputModel::print(EntryPrintTarget target) {
   }
   if (!storeField()) return;
   m_print(target, LayoutEntryPrintout(m_params, m_record, recordNumber(), m_columns));
+}
+
+bool InputModel::cancel() {
+  if (failed()) return true;
+  if (fieldCount() > 0) {
+    if (m_editText != value(m_current)) {
+      if (!m_ui.confirm("Aktuelles Feld zurücksetzen?"_w)) return false;
+      loadEdit();
+    }
+    if (m_recordModified) {
+      if (!m_ui.confirm("Datensatz komplett zurücksetzen?"_w)) return false;
+      m_record = m_asRead;
+      m_recordModified = false;
+      loadEdit();
+    }
+  }
+  m_file.close();
+  return true;
 }
 
 bool InputModel::close() {

@@ -113,7 +113,7 @@ class InputModel {
 
   // "DS &löschen": "Datensatz löschen?"; Yes deletes the record and shows the one now at its number.
   bool deleteRecord();
-  // "Änd. &rückg." and Escape: the edit back to the field's value ("Aktuelles Feld zurücksetzen?"),
+  // "Änd. &rückg.": the edit back to the field's value ("Aktuelles Feld zurücksetzen?"),
   // or else the record as read ("Datensatz komplett zurücksetzen?").
   void undoChanges();
   // "&Spalten": the field is stored, then "Spaltenzahl auswählen"; true when the count changed.
@@ -125,6 +125,11 @@ class InputModel {
   // "&OK" or closing the window: stores the field and saves a modified record; false keeps the window
   // open (a refused value, a record that could not be saved). True closes the record file.
   bool close();
+  // Escape: leaves the window as "Abbrechen" would, storing nothing that is pending. A changed edit is
+  // offered for resetting ("Aktuelles Feld zurücksetzen?"), then a modified record
+  // ("Datensatz komplett zurücksetzen?"); No to either keeps the window open with the change (false).
+  // With nothing left pending the record file is closed (true). Records saved by earlier moves stay.
+  bool cancel();
   // The record file failed (its message was shown): the window closes, nothing more is written.
   bool failed() const { return m_file.failed(); }
   bool isOpen() const { return m_file.isOpen(); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/analysis/selection_slots.h"
+#include "core/base/ui.h"
 #include "core/base/win1252.h"
 #include "core/datafile/stat_record.h"
 #include "core/output/table_layout.h"
@@ -235,9 +236,42 @@ std::vector<std::string> ContingencyTest(const SignificanceLevels& levels, int r
   return lines;
 }
 
+// A text variable counted by a numeric class division finds a class in no record, so every count is
+// 0; the user is told why instead of being left with an empty table.
+static void ExplainEmptyCount(AnalysisContext& context, int code, const FrequencyCounts& counts,
+                              const SelectionSlot& slot1, const SelectionSlot& slot2,
+                              const SelectionSlot& slot3, const SelectionSlot& slot4) {
+  if (counts.n != 0 || counts.rows == 0 || counts.cols == 0) return;
+  const auto numericDivision = [](const SelectionSlot& slot) {
+    return SlotInUse(slot) && (SlotClassDivision(slot)[1] >> 5) == 0;  // kind 0 in the head byte
+  };
+  std::vector<SlotVariable> mismatched;
+  const auto look = [&](const SelectionSlot& variables, int count, const SelectionSlot& division) {
+    if (!numericDivision(division)) return;
+    for (int v = 1; v <= count; ++v)
+      if (SlotVariableAt(variables, v).isText()) mismatched.push_back(SlotVariableAt(variables, v));
+  };
+  if (code == 31) look(slot1, 1, slot2);
+  if (code == 32) {
+    look(slot1, 1, slot2);
+    look(slot3, 1, slot4);
+  }
+  if (code == 33) look(slot1, SlotCount(slot1), slot2);
+  if (mismatched.empty()) return;
+  const FieldName name =
+      context.params.findVariableByField(mismatched.front().position, mismatched.front().typeByte);
+  std::string message;
+  message += "Alle Häufigkeiten sind 0: Die Textvariable "_w;
+  message += TrimBlanks(name.name, 0);
+  message += " wurde mit einer numerischen Klasseneinteilung ausgezählt, in die kein Text fällt. "_w;
+  message += "Bitte eine Klasseneinteilung für Texte wählen."_w;
+  context.ui.information(message);
+}
+
 void TProcHF::writeTables() {
   const FrequencyCounts& k = m_counts;
   TTMnX& tables = m_context.tables;
+  ExplainEmptyCount(m_context, m_code, k, m_slot1, m_slot2, m_slot3, m_slot4);
   // Trailing empty rows go (code 34 keeps its groups), trailing empty columns only for code 32.
   int rows = k.rows, cols = k.cols;
   if (m_code != 34)

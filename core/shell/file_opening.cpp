@@ -132,12 +132,17 @@ bool ChooseStatisticsFile(GlobalState& state, const std::function<void()>& reset
   request.filter = "Statistikdateien (*.dt*)|*.dt*";
   const std::optional<std::string> chosen = state.ui.selectFile(request);
   if (!chosen) return false;
-  state.currentFile = *chosen;
+  OpenChosenStatisticsFile(state, *chosen, resetResultWindows);
+  return true;
+}
+
+void OpenChosenStatisticsFile(GlobalState& state, const std::string& name,
+                              const std::function<void()>& resetResultWindows) {
+  state.currentFile = name;
   if (resetResultWindows) resetResultWindows();
   OpenStatisticsFile(state, OpenMode::Interactive);
   state.lastFile = state.currentFile;
   WriteLineFile(state.lastFileFileName, state.lastFile);
-  return true;
 }
 
 bool PresetDataPath(GlobalState& state) {

@@ -39,6 +39,10 @@ std::string WindowCaption(const GlobalState& state);
 // the user cancelled.
 bool ChooseStatisticsFile(GlobalState& state, const std::function<void()>& resetResultWindows);
 
+// A named statistics file (a recent file, the sample study) opened as if chosen in command 1100.
+void OpenChosenStatisticsFile(GlobalState& state, const std::string& name,
+                              const std::function<void()>& resetResultWindows);
+
 // Command 1700: the path dialog on the data path; a chosen directory becomes the data path and is
 // written to the path file. False when cancelled.
 bool PresetDataPath(GlobalState& state);

@@ -90,6 +90,7 @@ constexpr std::string_view kMap[] = {
     "    1411  bawe1410",
     "   11000  bfilesel",
     "   12000  bdinp",
+    "   12100  bdview",
     "   13000  bdtctrl",
     "   13001  bdtctrle",
     "   14000  bdatmanipu",

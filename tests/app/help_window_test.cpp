@@ -92,7 +92,7 @@ class HelpWindowTest : public QObject {
         "bawd420",   "bawe420",    "blogrank",    "bawd210",  "bawe210",    "bawd510",    "bawe510",
         "bawd520",   "bawe520",    "bawd610",     "bawe610",  "battest",    "bchiqtest",  "boddsrat",
         "bvnormv",   "bvtvert",    "bvchiv",      "bvfvert",  "bvbinomv",   "bvhypgv",    "bvpoisson",
-        "bfzuttest", "bfzattest",  "bfzprzvgl",   "bpartkor", "bkgklass"};
+        "bfzuttest", "bfzattest",  "bfzprzvgl",   "bpartkor", "bkgklass",   "bdtctrl",    "bdview"};
     const QRegularExpression follows(QStringLiteral("Beschreibung[^.]*folgt"));
     for (const char* topic : working) {
       QTextDocument document;
@@ -325,8 +325,8 @@ class HelpWindowTest : public QObject {
     const QTextDocument& document = *window.browser()->document();
     QStringList topics = anchors(document);
     QVERIFY(topics.removeOne(QLatin1String(THelpWindow::kIndexPage)));
-    QCOMPARE(topics.size(), qsizetype{126});  // distinct topics of the map
-    QCOMPARE(QSet<QString>(topics.begin(), topics.end()).size(), qsizetype{126});
+    QCOMPARE(topics.size(), qsizetype{127});  // distinct topics of the map
+    QCOMPARE(QSet<QString>(topics.begin(), topics.end()).size(), qsizetype{127});
     // Sections in menu order; the file selection sits under "Datei", the text options under "Optionen".
     const QString text = document.toPlainText();
     const qsizetype general = text.indexOf(QStringLiteral("Allgemeine Bedienung"));
@@ -346,7 +346,7 @@ class HelpWindowTest : public QObject {
     const QTextDocument& document = *window.browser()->document();
     QStringList titles = anchorTexts(document);
     QVERIFY(titles.removeOne(QStringLiteral("Inhalt")));
-    QCOMPARE(titles.size(), qsizetype{126});
+    QCOMPARE(titles.size(), qsizetype{127});
     QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     for (qsizetype i = 1; i < titles.size(); ++i)

@@ -228,11 +228,89 @@ class InputDialogTest : public QObject {
     press(dialog, Qt::Key_Escape);
     QVERIFY(m_guard.allAnswered());
     QCOMPARE(question, QString::fromUtf8("Aktuelles Feld zurücksetzen?"));
-    QCOMPARE(dialog.edit()->text(), QStringLiteral("Anna"));
+    // With the field reset nothing is pending: Escape has closed the window as "Abbrechen".
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(!model.isOpen());
+    QVERIFY(!model.fileChanged());
+  }
+
+  void escapeNeverStoresAPendingValue() {
+    const std::string file = study();
+    const QByteArray original = test::ReadScratchFile(file);
+    struct Case {
+      const char* name;
+      QWidget* (*target)(TInpDlg&);  // where Escape is pressed
+      const char* answer;            // to "Aktuelles Feld zurücksetzen?"
+      bool closes;
+    };
+    const Case cases[] = {
+        {"in the edit, Ja", [](TInpDlg& d) -> QWidget* { return d.edit(); }, "Ja", true},
+        {"on a tool, Ja", [](TInpDlg& d) -> QWidget* { return d.toolButton(TInpDlg::Tool::First); }, "Ja",
+         true},
+        {"in the edit, Nein", [](TInpDlg& d) -> QWidget* { return d.edit(); }, "Nein", false},
+    };
+    for (const Case& c : cases) {
+      InputModel model(m_params, m_ui, file, path("studie.db1"));
+      QVERIFY(model.open());
+      TInpDlg dialog(model, m_ui);
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      type(dialog, QStringLiteral("9"));
+      m_guard.answerNextMessageBox(QString::fromLatin1(c.answer));
+      QWidget* target = c.target(dialog);
+      target->setFocus();
+      QTest::keyClick(target, Qt::Key_Escape);
+      QVERIFY2(m_guard.allAnswered(), c.name);
+      QVERIFY2(dialog.isVisible() != c.closes, c.name);
+      if (!c.closes) {
+        QCOMPARE(dialog.edit()->text(), QStringLiteral("9"));
+        type(dialog, QStringLiteral("1"));
+        dialog.toolButton(TInpDlg::Tool::Ok)->click();
+      }
+      QVERIFY2(!model.fileChanged(), c.name);
+      QVERIFY2(test::ReadScratchFile(file) == original, c.name);
+    }
+  }
+
+  void escapeAtTheCorrectionQuestionRefusesTheValue() {
+    const std::string file = study();
+    writeChecks(file);
+    const QByteArray original = test::ReadScratchFile(file);
+    InputModel model(m_params, m_ui, file, path("studie.db1"));
+    QVERIFY(model.open());
+    TInpDlg dialog(model, m_ui);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    press(dialog, Qt::Key_Tab);
+    press(dialog, Qt::Key_Tab);
+    type(dialog, QStringLiteral("2.5"));
+    QString message;
+    m_guard.onNext<QMessageBox>([&](QMessageBox* box) {
+      message = box->text();
+      // Keys that arrive for the field while the question is open do not reach it.
+      QTest::keyClicks(dialog.edit(), QStringLiteral("77"));
+      QTest::keyClick(dialog.edit(), Qt::Key_Return);
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    press(dialog, Qt::Key_Tab);
+    QVERIFY(m_guard.allAnswered());
+    QVERIFY(message.contains(QStringLiteral("Korrektur ?")));
+    // Refused: the window stays on the field with the value as typed, nothing stored.
     QVERIFY(dialog.isVisible());
-    dialog.toolButton(TInpDlg::Tool::Ok)->click();
+    QCOMPARE(model.currentField(), 2);
+    QCOMPARE(dialog.edit()->text(), QStringLiteral("2.5"));
+    QVERIFY(!model.recordModified());
+    // Closing the box with its window button refuses as well.
+    m_guard.onNext<QMessageBox>([](QMessageBox* box) { box->close(); });
+    press(dialog, Qt::Key_Tab);
+    QVERIFY(m_guard.allAnswered());
+    QCOMPARE(model.currentField(), 2);
+    m_guard.answerNextMessageBox(QStringLiteral("Ja"));
+    press(dialog, Qt::Key_Escape);
+    QVERIFY(m_guard.allAnswered());
     QVERIFY(!dialog.isVisible());
     QVERIFY(!model.fileChanged());
+    QCOMPARE(test::ReadScratchFile(file), original);
   }
 
   void aRefusedValueKeepsTheWindowOpen() {

@@ -54,6 +54,7 @@ refused "box the code lacks" "hat kein Feld für --vars2" 11 --vars1 GROESSE --g
 run "$STUDY" analyse 31 --vars1 'DIAGNOSE>' --class1 2 --groups1 1,2
 check "empty frequency table runs" test "$status" -eq 0
 check "empty frequency table has one tab" test "$(grep -c 'Häufigkeitsverteilung' <<<"$out")" -eq 1
+check "and it says why" contains "$err" "Die Textvariable DIAGNOSE> wurde mit einer numerischen Klasseneinteilung ausgezählt"
 refused "class division missing" "Zu wenige Einträge" 31 --vars1 ALTER --groups1 1,2
 refused "code without analysis" "Für den Code 131 gibt es keine Auswertung." 131 --vars1 GROESSE,GEWICHT --groups1 1
 run "$STUDY" analyse 11 --vars9 X

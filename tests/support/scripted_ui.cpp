@@ -114,6 +114,7 @@ bool ScriptedUi::doMessage(BoxKind kind, std::string_view text, int placementHin
   Prompt prompt = Prompt::Information;
   switch (kind) {
     case BoxKind::Confirm:
+    case BoxKind::Correction:
       prompt = Prompt::Confirm;
       break;
     case BoxKind::Error:
@@ -130,8 +131,8 @@ bool ScriptedUi::doMessage(BoxKind kind, std::string_view text, int placementHin
       break;
   }
   const auto step = take(prompt, text);
-  // An unexpected question is answered with the cautious No / Cancel.
-  return step ? step->yes : false;
+  // An unexpected question is answered cautiously: No / Cancel, and Yes to "Korrektur ?".
+  return step ? step->yes : kind == BoxKind::Correction;
 }
 
 int ScriptedUi::doSelectFromList(const ListRequest& request, int placementHint) {

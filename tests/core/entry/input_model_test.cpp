@@ -481,6 +481,41 @@ TEST_F(InputModelTest, UndoResetsTheFieldOrTheWholeRecord) {
   EXPECT_EQ(file(), kRecord1);  // nothing written, not even the end mark
 }
 
+TEST_F(InputModelTest, CancelStoresNothingThatIsPending) {
+  writeBytes(statFile, kRecord1);
+  {
+    // A modified record and a changed edit: both reset, then the file closes unchanged.
+    InputModel model(params, ui, statFile, backupFile);
+    ASSERT_TRUE(model.open());
+    ASSERT_TRUE(model.selectField(1));
+    model.setEditText("75");
+    ASSERT_TRUE(model.nextField());
+    model.setEditText("8");
+    ui.expectConfirm("Aktuelles Feld zurücksetzen?"_w, true);
+    ui.expectConfirm("Datensatz komplett zurücksetzen?"_w, true);
+    EXPECT_TRUE(model.cancel());
+    EXPECT_FALSE(model.isOpen());
+    EXPECT_FALSE(model.fileChanged());
+    EXPECT_EQ(file(), kRecord1);
+  }
+  {
+    // No keeps the change and the window.
+    InputModel model(params, ui, statFile, backupFile);
+    ASSERT_TRUE(model.open());
+    ASSERT_TRUE(model.selectField(1));
+    model.setEditText("75");
+    ui.expectConfirm("Aktuelles Feld zurücksetzen?"_w, false);
+    EXPECT_FALSE(model.cancel());
+    EXPECT_TRUE(model.isOpen());
+    EXPECT_EQ(model.editText(), "75");
+    // Nothing pending: no question, closed.
+    model.setEditText("70");
+    EXPECT_TRUE(model.cancel());
+    EXPECT_FALSE(model.isOpen());
+    EXPECT_EQ(file(), kRecord1);
+  }
+}
+
 TEST_F(InputModelTest, DeletingARecordShowsTheOneNowAtItsNumber) {
   writeBytes(statFile, kRecord1 + kRecord2 + kRecord3);
   InputModel model(params, ui, statFile, backupFile);

@@ -17,8 +17,8 @@ using test::ScriptedUi;
 
 TEST(HelpTopics, MapHasTheTableLinesInOrder) {
   const auto map = HelpTopicMap();
-  // Hand count of the number/topic pairs of the table.
-  ASSERT_EQ(map.size(), 132u);
+  // Hand count of the number/topic pairs of the table (with 12100 of the data view).
+  ASSERT_EQ(map.size(), 133u);
   EXPECT_EQ(map.front(), "       1  boptx");
   EXPECT_EQ(map[12], "   90000  allgbed");
   EXPECT_EQ(map[13], "  100000  allgtabgrf");
@@ -86,8 +86,8 @@ TEST(HelpTopics, ResolveHelpNumber) {
 
 TEST(HelpTopics, DistinctTopicsCollectTheirNumbers) {
   const std::vector<HelpTopicEntry> topics = DistinctHelpTopics();
-  // 132 lines less the repeats: allgbed once, bgrfawkg twice, bixd17101 three times.
-  ASSERT_EQ(topics.size(), 126u);
+  // 133 lines less the repeats: allgbed once, bgrfawkg twice, bixd17101 three times.
+  ASSERT_EQ(topics.size(), 127u);
   std::map<std::string_view, std::vector<int>> numbers;
   for (const HelpTopicEntry& entry : topics) {
     EXPECT_TRUE(numbers.emplace(entry.topic, entry.numbers).second) << entry.topic;

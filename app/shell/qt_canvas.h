@@ -35,6 +35,7 @@ class QtCanvas : public Canvas {
   FontSpec font() const override { return m_font; }
   void setPen(Color color, int width, PenStyle style) override;
   void setBrush(Color color, bool solid) override;
+  void setBrushPattern(Color color, FillPattern pattern) override;
 
   void drawLine(Point from, Point to) override;
   void drawRect(const Rect& rect) override;
@@ -42,6 +43,7 @@ class QtCanvas : public Canvas {
   void drawPolygon(std::span<const Point> points) override;
   void drawEllipse(const Rect& bounds) override;
   void drawText(int x, int y, std::string_view text, const Rect& clip) override;
+  void drawTextRotated(int x, int y, std::string_view text) override;
 
  private:
   const QPaintDevice* device() const;

@@ -1,15 +1,15 @@
-#include "app/shell/qt_canvas.h"
+#include "gui/qt_canvas.h"
 
-#include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
 #include <QPolygon>
 #include <QRect>
 
-#include "app/shell/qt_text.h"
 #include "core/shell/sys_params.h"
+#include "gui/qt_text.h"
 
 namespace veltrix {
 
@@ -59,7 +59,7 @@ QFont QtCanvas::toQFont(const FontSpec& font) {
 }
 
 QColor QtCanvas::toQColor(Color color) {
-  if (color == kButtonFaceColor) return QApplication::palette().color(QPalette::Button);
+  if (color == kButtonFaceColor) return QGuiApplication::palette().color(QPalette::Button);
   return QColor(static_cast<int>((color >> 16) & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                 static_cast<int>(color & 0xFF));
 }

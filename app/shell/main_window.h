@@ -27,6 +27,8 @@ class QPrinter;
 
 namespace veltrix {
 
+class TGrfForm;
+
 class QtUi;
 class THelpWindow;
 class TTabForm;
@@ -69,6 +71,10 @@ class TMainForm : public QMainWindow {
   // How the printer is chosen when the printer buffer first prints (by default the print dialog).
   void setPrinterChooser(std::function<bool(QPrinter&)> chooser);
   QMdiSubWindow* graphWindow() const { return m_graphWindow; }
+  TGrfForm* graphForm() const { return m_graphForm; }
+  // "Ausgabe" / "&Graphik" and the graph button: the graph dialog of the shown result, then the graph
+  // window with the new picture.
+  void showGraphOfResult();
   QWidget* resultToolPanel() const { return m_toolPanel; }
   QToolButton* toolButton(ResultTool tool) const;
 
@@ -125,6 +131,7 @@ class TMainForm : public QMainWindow {
   QMdiArea* m_mdi = nullptr;
   QMdiSubWindow* m_tableWindow = nullptr;
   QMdiSubWindow* m_graphWindow = nullptr;
+  TGrfForm* m_graphForm = nullptr;
   THelpWindow* m_help = nullptr;
   TTabForm* m_tableForm = nullptr;
   std::unique_ptr<DeferredPrintSink> m_printSink;

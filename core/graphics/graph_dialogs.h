@@ -42,7 +42,7 @@ class TGrafDlg {
   // The last choices, and the result they were made for.
   KGChoices kgChoices;
   HFChoices hfChoices;
-  int resultSerial = -1;
+  long long resultSerial = -1;
 
   void reset();
   // The first named file that does not exist: "Fehlender Graphik-File " + name, false.

@@ -1,0 +1,132 @@
+// The graph window: the picture rendered at the paint area's size, scroll bars instead of a new
+// rendering on resize, saving at the factor of the settings, and the refusal without a graph.
+#include <QImage>
+#include <QImageReader>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/graphics/graph_window.h"
+#include "app/shell/qt_text.h"
+#include "core/base/win1252.h"
+#include "core/graphics/picture.h"
+#include "core/output/table_layout.h"
+#include "core/shell/global_state.h"
+#include "core/shell/sys_params.h"
+#include "tests/support/recording_ui.h"
+
+using namespace veltrix;
+
+namespace {
+
+// Two groups as a box plot of their five statistics.
+void boxPicture(TPic& pic) {
+  pic.clear();
+  PicLayout& l = pic.layout;
+  l.kind = kKindBoxWhisker;
+  l.world = {0.5, 2.5, 0, 50};
+  l.x.type = kPicAxisText;
+  l.x.textCount = 2;
+  l.x.texts[0] = "A";
+  l.x.texts[1] = "B";
+  l.titles[0] = "Box";
+  const double v[5][2] = {{5, 10}, {10, 20}, {15, 25}, {20, 30}, {30, 45}};
+  for (int s = 0; s < 5; ++s) {
+    pic.setValue(10 * s, v[s][0]);
+    pic.setValue(10 * s + 1, v[s][1]);
+    l.series[static_cast<std::size_t>(s)] = PicSeries{0, 0, 10 * s, 1, 2, 1, 1, 1, 0};
+  }
+  l.seriesCount = 5;
+}
+
+}  // namespace
+
+class GraphWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  test::RecordingUi m_ui;
+  std::unique_ptr<GlobalState> m_state;
+  QTemporaryDir m_dir;
+
+ private slots:
+  void init() {
+    m_ui.messages.clear();
+    m_state = std::make_unique<GlobalState>(m_ui);
+    m_state->sysParams = std::make_unique<TSysP>(m_ui, fromQPath(m_dir.filePath(QStringLiteral("v.sys"))));
+    m_state->tables = std::make_unique<TTMnX>();
+  }
+
+  void showsThePictureAtItsSizeAndScrollsInsteadOfRenderingAgain() {
+    TGrfForm form(*m_state, [](int) {});
+    form.resize(400, 300);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!form.showing());
+    QCOMPARE(m_state->graphHelpContext, 200000);
+    boxPicture(form.picture());
+    form.showGraph();
+    QVERIFY(form.showing());
+    const QSize shown = form.image().size();
+    QCOMPARE(shown, form.viewport()->size());
+    QCOMPARE(form.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // The box of group A is blue (series 1) somewhere in the middle of the picture.
+    int blue = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if (form.image().pixelColor(x, y) == QColor(0, 0, 255)) ++blue;
+    QVERIFY(blue > 100);
+    form.resize(200, 150);
+    QCOMPARE(form.image().size(), shown);  // not rendered again
+    QCOMPARE(form.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(form.horizontalScrollBar()->maximum(),
+             std::max(0, shown.width() - form.viewport()->width() - 1));
+    QCOMPARE(form.horizontalScrollBar()->singleStep(), 10);
+    QCOMPARE(form.verticalScrollBar()->pageStep(), 50);
+    form.resize(400, 300);
+    QCOMPARE(form.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    form.clear();
+    QVERIFY(!form.showing());
+  }
+
+  void savesAtTheFactorOfTheSettingsAndReportsWriteErrors() {
+    GraphSettings settings = m_state->sysParams->graphSettings();
+    settings.savedPictureWidth = 1;  // "Bildschirm x 2"
+    m_state->sysParams->putGraphSettings(settings);
+    TGrfForm form(*m_state, [](int) {});
+    form.resize(300, 200);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    boxPicture(form.picture());
+    form.showGraph();
+    const QSize shown = form.image().size();
+    const QString bmp = m_dir.filePath(QStringLiteral("bild.bmp"));
+    QVERIFY(form.saveAs(fromQPath(bmp)));
+    QImage saved(bmp);
+    QCOMPARE(saved.size(), shown * 2);
+    const QString jpg = m_dir.filePath(QStringLiteral("bild.JPG"));
+    QVERIFY(form.saveAs(fromQPath(jpg)));
+    QCOMPARE(QImage(jpg).size(), shown * 2);
+    QCOMPARE(QImageReader(jpg).format(), QByteArray("jpeg"));
+    const std::string nowhere = fromQPath(m_dir.filePath(QStringLiteral("fehlt/bild.png")));
+    QVERIFY(!form.saveAs(nowhere));
+    QCOMPARE(m_ui.messages.back(), "error: " + nowhere + ": Schreibfehler!");
+  }
+
+  void aResultWithoutGraphIsRefused() {
+    TGrfForm form(*m_state, [](int) {});
+    m_state->tables->AnalysisCode = 61;
+    m_state->tables->setToolFlags("0");
+    QVERIFY(!form.requestGraph());
+    QCOMPARE(m_ui.messages.back(), "error: " + std::string("Keine Graphik-Auswahl möglich !"_w));
+    // A statistical-parameters result whose work file is gone.
+    m_state->tables->AnalysisCode = 11;
+    m_state->tables->setToolFlags("1");
+    m_state->workFiles[2] = fromQPath(m_dir.filePath(QStringLiteral("weg.$$m")));
+    QVERIFY(!form.requestGraph());
+    QCOMPARE(m_ui.messages.back(), "error: Fehlender Graphik-File " + m_state->workFiles[2]);
+  }
+};
+
+QTEST_MAIN(GraphWindowTest)
+#include "graph_window_test.moc"

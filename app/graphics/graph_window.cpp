@@ -33,6 +33,8 @@ TGrfForm::TGrfForm(GlobalState& state, std::function<void(int)> help, QWidget* p
 }
 
 void TGrfForm::clear() {
+  // The graph dialog object goes with the result windows.
+  m_dialog.reset();
   m_showing = false;
   m_image = QImage();
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

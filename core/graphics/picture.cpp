@@ -43,11 +43,12 @@ class Reader {
     m_at += 2;
     return std::clamp(static_cast<int>(static_cast<std::int16_t>(u)), low, high);
   }
-  // Stored reals are finite; a value beyond +-1E30 is held there so that no later product overflows.
+  // Stored reals are finite; a value beyond +-2^99 (about 6.3E29, exact in six bytes, so that a
+  // decoded picture encodes to itself) is held there, and no later product overflows.
   double real() {
     const double v = readReal48(m_p + m_at);
     m_at += 6;
-    return std::clamp(v, -1e30, 1e30);
+    return std::clamp(v, -0x1p99, 0x1p99);
   }
   std::string text(int capacity) {
     const int n = i16(0, capacity);

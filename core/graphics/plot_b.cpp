@@ -52,6 +52,8 @@ bool noAxis(const PicAxis& a) {
 std::pair<double, double> worldRange(double from, double to) {
   if (std::isfinite(from) && std::isfinite(to) && from < to && to - from > 1e-30) return {from, to};
   const AxisScale s = ComputeAxisScale(from, to);
+  // Far from zero, a step may vanish against the start: then 0..1.
+  if (!(s.end > s.start) || !std::isfinite(s.end - s.start)) return {0, 1};
   return {s.start, s.end};
 }
 
@@ -76,8 +78,10 @@ Ticks ticksFor(const PicAxis& a, double from, double to) {
   }
   t.from = lf;
   t.step = d;
-  t.count = static_cast<int>(std::floor((lt - lf) / d + 1e-6)) + 1;
-  t.count = std::clamp(t.count, 0, kMaxTicks + 1);
+  const double ticks = (lt - lf) / d;
+  // A step that vanishes against the values leaves the axis without ticks.
+  if (!(d > 0) || !std::isfinite(ticks) || ticks > kMaxTicks || !(lf + d > lf)) return t;
+  t.count = std::clamp(static_cast<int>(std::floor(ticks + 1e-6)) + 1, 0, kMaxTicks + 1);
   return t;
 }
 
@@ -139,12 +143,14 @@ class Renderer {
 };
 
 int Renderer::px(double x) const {
-  const double v = m_r.left + (x - m_x0) / (m_x1 - m_x0) * (m_r.right - m_r.left);
+  double v = m_r.left + (x - m_x0) / (m_x1 - m_x0) * (m_r.right - m_r.left);
+  if (!(v == v)) v = m_r.left;
   return static_cast<int>(std::lround(std::clamp(v, -4.0 * TPlot::kMaxSide, 4.0 * TPlot::kMaxSide)));
 }
 
 int Renderer::py(double y) const {
-  const double v = m_r.bottom + (y - m_y0) / (m_y1 - m_y0) * (m_r.top - m_r.bottom);
+  double v = m_r.bottom + (y - m_y0) / (m_y1 - m_y0) * (m_r.top - m_r.bottom);
+  if (!(v == v)) v = m_r.bottom;
   return static_cast<int>(std::lround(std::clamp(v, -4.0 * TPlot::kMaxSide, 4.0 * TPlot::kMaxSide)));
 }
 
@@ -414,10 +420,13 @@ void Renderer::legend() {
   int x = left + gap;
   int y = top - gap;
   for (int i = 0; i < n; ++i) {
+    // The box plot's second entry is its connected series, the sixth.
+    const int entry = m_l.kind == kKindBoxWhisker && i == 1 ? 5 : i;
     const int number =
-        i < m_l.seriesCount ? m_l.series[static_cast<std::size_t>(i)].number : i % kPicSeries + 1;
+        entry < m_l.seriesCount ? m_l.series[static_cast<std::size_t>(entry)].number : entry % kPicSeries + 1;
     const int mid = y - lh / 2;
-    if (filledKind()) {
+    // The box plot's first entry stands for its boxes.
+    if (filledKind() || (m_l.kind == kKindBoxWhisker && i == 0)) {
       m_plot.filledRect(x, mid - lh / 3, x + sample, mid + lh / 3, part(kPartBarEdge),
                         m_plot.seriesColour(number), m_plot.fill(number));
     } else {

@@ -1,18 +1,30 @@
 // The graph window: the picture rendered at the paint area's size, scroll bars instead of a new
 // rendering on resize, saving at the factor of the settings, and the refusal without a graph.
+#include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
+#include "app/analysis/selection_dialog.h"
 #include "app/graphics/graph_window.h"
+#include "app/shell/main_window.h"
 #include "app/shell/qt_text.h"
+#include "app/shell/qt_ui.h"
 #include "core/base/win1252.h"
 #include "core/graphics/picture.h"
 #include "core/output/table_layout.h"
 #include "core/shell/global_state.h"
+#include "core/shell/menu_table.h"
+#include "core/shell/result_tools.h"
 #include "core/shell/sys_params.h"
+#include "tests/app/modal_guard.h"
 #include "tests/support/recording_ui.h"
 
 using namespace veltrix;
@@ -45,11 +57,13 @@ class GraphWindowTest : public QObject {
   Q_OBJECT
 
  private:
+  test::ModalGuard m_guard;
   test::RecordingUi m_ui;
   std::unique_ptr<GlobalState> m_state;
   QTemporaryDir m_dir;
 
  private slots:
+  void cleanup() { m_guard.verifyClean(); }
   void init() {
     m_ui.messages.clear();
     m_state = std::make_unique<GlobalState>(m_ui);
@@ -111,6 +125,59 @@ class GraphWindowTest : public QObject {
     const std::string nowhere = fromQPath(m_dir.filePath(QStringLiteral("fehlt/bild.png")));
     QVERIFY(!form.saveAs(nowhere));
     QCOMPARE(m_ui.messages.back(), "error: " + nowhere + ": Schreibfehler!");
+  }
+
+  // Through the main window: the analysis, the graph button, the dialog of kind "1", the graph window
+  // with the graph tools.
+  void theGraphButtonOfAResultShowsItsGraph() {
+    QTemporaryDir program;
+    for (const char* name : {"studie.dt1", "studie.prm"})
+      QFile::copy(QStringLiteral(VELTRIX_SOURCE_DIR) + "/data/" + name,
+                  program.filePath(QString::fromLatin1(name)));
+    QFile fil(program.filePath(QStringLiteral("veltrix.fil")));
+    fil.open(QIODevice::WriteOnly);
+    fil.write((program.filePath(QStringLiteral("studie.dt1")) + "\r\n").toUtf8());
+    fil.close();
+    StartupEnvironment env;
+    env.executablePath = fromQPath(program.filePath(QStringLiteral("veltrix")));
+    env.screenWidth = 1280;
+    env.screenHeight = 800;
+    TMainForm window(env);
+    window.ui().setBeepHandler([] {});
+    window.show();
+    m_guard.onNext<TAuswDlg>([](TAuswDlg* dialog) {
+      QCOMPARE(dialog->model().setEntries(1, {"GROESSE"}), std::string());
+      QCOMPARE(dialog->model().setEntries(7, {"1", "2"}), std::string());
+      dialog->refresh();
+      dialog->buttons().ok->click();
+    });
+    window.action(MenuHandler::Analyse, 11)->trigger();
+    QVERIFY(m_guard.allAnswered());
+    QVERIFY2(window.toolButton(ResultTool::Graph)->isVisible(), "the result offers its graph");
+    QString title;
+    m_guard.onNext<QDialog>([&title](QDialog* dialog) {
+      title = dialog->windowTitle();
+      auto* type = dialog->findChild<QComboBox*>(QStringLiteral("Art"));
+      QVERIFY(type);
+      QCOMPARE(type->currentText(), QStringLiteral("Punkt / Bereich"));
+      QVERIFY(dialog->findChild<QComboBox*>(QStringLiteral("Bereich"))->isVisibleTo(dialog));
+      type->setCurrentIndex(type->count() - 1);  // the box plot
+      QVERIFY(!dialog->findChild<QComboBox*>(QStringLiteral("Bereich"))->isVisibleTo(dialog));
+      for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("OK")) b->click();
+    });
+    window.toolButton(ResultTool::Graph)->click();
+    QVERIFY(m_guard.allAnswered());
+    QCOMPARE(title, QStringLiteral("Graphik-Auswahl"));
+    QCOMPARE(window.mdiArea()->activeSubWindow(), window.graphWindow());
+    QVERIFY(window.graphForm()->showing());
+    QCOMPARE(window.graphForm()->picture().layout.kind, int(kKindBoxWhisker));
+    QVERIFY2(window.toolButton(ResultTool::Edit)->isVisible() &&
+                 window.toolButton(ResultTool::Switch)->isVisible(),
+             "the graph tools 1101");
+    QVERIFY(!window.toolButton(ResultTool::Test)->isVisible());
+    m_guard.answerNextMessageBox(QStringLiteral("Ja"));
+    window.close();
   }
 
   void aResultWithoutGraphIsRefused() {

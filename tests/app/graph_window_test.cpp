@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -122,6 +123,18 @@ class GraphWindowTest : public QObject {
     QVERIFY(form.saveAs(fromQPath(jpg)));
     QCOMPARE(QImage(jpg).size(), shown * 2);
     QCOMPARE(QImageReader(jpg).format(), QByteArray("jpeg"));
+    // Printed (here into a PDF file), in the orientation of the settings: one page.
+    settings.printOrientation = 1;
+    m_state->sysParams->putGraphSettings(settings);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = m_dir.filePath(QStringLiteral("druck.pdf"));
+    printer.setOutputFileName(pdf);
+    QVERIFY(form.print(printer));
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    QFile printed(pdf);
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    QCOMPARE(printed.readAll().count("/Type /Page\n"), 1);
     const std::string nowhere = fromQPath(m_dir.filePath(QStringLiteral("fehlt/bild.png")));
     QVERIFY(!form.saveAs(nowhere));
     QCOMPARE(m_ui.messages.back(), "error: " + nowhere + ": Schreibfehler!");

@@ -108,9 +108,13 @@ void TMainForm::startUp() {
   m_graphWindow = m_mdi->addSubWindow(m_graphForm);
   m_graphWindow->setWindowTitle(QStringLiteral("Graphik"));
   m_graphWindow->setProperty(kTagProperty, kGraphTag);
-  // Returning to a shown graph brings its tools back.
+  // Each document window brings its own result tools: a shown graph "1101", the tables theirs with the
+  // switch to the graph while one is shown.
   connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-    if (window != nullptr && window == m_graphWindow && m_graphForm->showing()) showResultTools("1101");
+    if (window == nullptr) return;
+    if (window == m_graphWindow && m_graphForm->showing()) showResultTools("1101");
+    if (window == m_tableWindow && m_tableForm && m_tableForm->shown() && m_graphForm->showing())
+      showResultTools(TTabForm::activationToolFlags(m_tableForm->toolFlags(), true));
   });
   resetResultWindows();
   FinishStartup(*m_state, m_environment);

@@ -189,6 +189,15 @@ class GraphWindowTest : public QObject {
                  window.toolButton(ResultTool::Switch)->isVisible(),
              "the graph tools 1101");
     QVERIFY(!window.toolButton(ResultTool::Test)->isVisible());
+    // The switch goes to the tables, whose tools offer the graph and the way back, not the editing.
+    window.toolButton(ResultTool::Switch)->click();
+    QCOMPARE(window.mdiArea()->activeSubWindow(), window.tableWindow());
+    QVERIFY(window.toolButton(ResultTool::Graph)->isVisible());
+    QVERIFY(window.toolButton(ResultTool::Switch)->isVisible());
+    QVERIFY(!window.toolButton(ResultTool::Edit)->isVisible());
+    window.toolButton(ResultTool::Switch)->click();
+    QCOMPARE(window.mdiArea()->activeSubWindow(), window.graphWindow());
+    QVERIFY(window.toolButton(ResultTool::Edit)->isVisible());
     m_guard.answerNextMessageBox(QStringLiteral("Ja"));
     window.close();
   }

@@ -75,8 +75,7 @@ bool ParseWhole(const std::string& text, int low, int high, int& value) {
 }
 
 // Usage errors are reported here; false means exit 1.
-bool ParseArguments(BatchContext& context, AnalyseArguments& parsed) {
-  const std::vector<std::string>& args = context.options.args;
+bool ParseArguments(BatchContext& context, const std::vector<std::string>& args, AnalyseArguments& parsed) {
   if (args.empty() || !ParseWhole(args[0], 1, 9999, parsed.code)) {
     context.ui.error(
         "analyse erwartet einen Auswertungscode, z. B. analyse 11 --vars1 GROESSE --groups1 1,2");
@@ -169,9 +168,10 @@ void PrintProgress(void* stream, double percent) {
 
 }  // namespace
 
-int runAnalyse(BatchContext& context) {
+int RunAnalysisInBatch(BatchContext& context, const std::vector<std::string>& args,
+                       const AfterAnalysis& after) {
   AnalyseArguments parsed;
-  if (!ParseArguments(context, parsed)) return kExitUsage;
+  if (!ParseArguments(context, args, parsed)) return kExitUsage;
   TParams params(context.ui);
   if (!ReadStudyParameters(context, params)) return kExitFailed;
   const PreparedAnalysis prepared = PrepareDescriptor(parsed.code);
@@ -232,6 +232,7 @@ int runAnalyse(BatchContext& context) {
     return kExitFailed;
   }
   if (!result.ok) return kExitFailed;
+  if (after) return after(tables, analysis);
   const std::string fileName = std::filesystem::path(context.options.statFile).filename().string();
   WriteResultTables(context, tables, fileName);
   // The test at each time point, as "Ausgabe/Test" runs it, and the tables again after each.
@@ -251,6 +252,10 @@ int runAnalyse(BatchContext& context) {
     if (action != kActionLimits) WriteResultTables(context, tables, fileName);
   }
   return kExitDone;
+}
+
+int runAnalyse(BatchContext& context) {
+  return RunAnalysisInBatch(context, context.options.args, nullptr);
 }
 
 }  // namespace veltrix::cli

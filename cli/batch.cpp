@@ -110,6 +110,15 @@ constexpr std::array kCommands{
         "                              --progress zeigt den Fortschritt großer Dateien an",
         runAnalyse},
     BatchCommand{
+        "graph", true,
+        "STATISTIKDATEI graph CODE [AUSWAHL wie bei analyse] --save DATEI [--size BxH] [--factor 1|2|3]\n"
+        "                              [--mono|--colour]   die Graphik des Ergebnisses speichern (.jpg,\n"
+        "                              .bmp, .png, .svg, .pdf nach der letzten Endung; Vorgabe 800x600)\n"
+        "                              11-19: [--type 1..4] (Punkt/Bereich, Säule/Bereich, Punkte-Diagramm,\n"
+        "                                 Box-Plot) [--range CCCCCC] [--connect] [--values mean|median]\n"
+        "                              31-34: [--tab N] [--by rows|columns] --series A,B.. (höchstens 6)",
+        runGraph},
+    BatchCommand{
         "manip", true,
         "STATISTIKDATEI manip BEFEHLSDATEI [--group N] [--check] [--show]\n"
         "                              Datenmanipulation: übersetzt die Befehlsdatei (Fehler mit\n"

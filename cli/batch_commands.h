@@ -6,13 +6,17 @@
 #include "cli/batch_ui.h"
 #include "core/datafile/file_lock.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrix {
 class TParams;
 class TTMng;
+class TTMnX;
+struct AnalysisContext;
 }  // namespace veltrix
 
 namespace veltrix::cli {
@@ -62,6 +66,13 @@ int runMembers(BatchContext& context);
 // STATFILE analyse CODE [--vars1 A,B ... --groups1 1,2 --complete --transform K --progress]: an
 // analysis of the "Auswerten" menu with its variable selection filled from the command line.
 int runAnalyse(BatchContext& context);
+// Runs the analysis of args (CODE and the selection options of analyse); after it, instead of writing
+// the tables, calls after with the result while its work files still exist and returns its status.
+using AfterAnalysis = std::function<int(TTMnX& tables, AnalysisContext& analysis)>;
+int RunAnalysisInBatch(BatchContext& context, const std::vector<std::string>& args,
+                       const AfterAnalysis& after);
+// STATFILE graph CODE [selection] [graph choices] --save FILE: the graph of the result, saved.
+int runGraph(BatchContext& context);
 
 // STATFILE manip CMDFILE [--group N] [--check] [--show]: compiles a command file of the manipulation
 // language, shows it as understood, and runs it over the records of group N.

@@ -29,6 +29,8 @@ xvfb-run -a -s "-screen 0 1280x800x24" ./scripts/correlation_screenshot.sh "$PWD
 echo "docs/correlation.png"
 xvfb-run -a -s "-screen 0 1280x800x24" ./scripts/factor_analysis_screenshot.sh "$PWD/build" "$PWD"
 echo "docs/factor-analysis.png"
+xvfb-run -a -s "-screen 0 1280x800x24" ./scripts/graph_screenshots.sh "$PWD/build" "$PWD"
+echo "docs/graph-dialog.png docs/graph-window.png"
 
 # The installed program (installed into a scratch folder that is then read-only, as /usr is) under a
 # window manager: its first start keeps its settings in ~/.config/veltrix and opens the sample study.

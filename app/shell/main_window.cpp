@@ -1,4 +1,5 @@
 #include "app/shell/main_window.h"
+#include "app/graphics/graph_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,9 +122,18 @@ void TMainForm::startUp() {
   m_tableWindow = m_mdi->addSubWindow(new QWidget);
   m_tableWindow->setWindowTitle(QStringLiteral("Tabellen"));
   m_tableWindow->setProperty(kTagProperty, kTableTag);
-  m_graphWindow = m_mdi->addSubWindow(new QWidget);
+  m_graphForm = new TGrfForm(*m_state, [this](int topic) { helpWindow().showTopic(topic, *m_ui); });
+  m_graphWindow = m_mdi->addSubWindow(m_graphForm);
   m_graphWindow->setWindowTitle(QStringLiteral("Graphik"));
   m_graphWindow->setProperty(kTagProperty, kGraphTag);
+  // Each document window brings its own result tools: a shown graph "1101", the tables theirs with the
+  // switch to the graph while one is shown.
+  connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+    if (window == nullptr) return;
+    if (window == m_graphWindow && m_graphForm->showing()) showResultTools("1101");
+    if (window == m_tableWindow && m_tableForm && m_tableForm->shown() && m_graphForm->showing())
+      showResultTools(TTabForm::activationToolFlags(m_tableForm->toolFlags(), true));
+  });
   resetResultWindows();
   FinishStartup(*m_state, m_environment);
 
@@ -186,7 +196,8 @@ void TMainForm::startUp() {
 
 void TMainForm::showEarlierResult(int i) {
   if (!m_results || i < 0 || i >= m_results->count() || !m_state->ui.flags().ready) return;
-  RestoreResult(m_results->result(i), *m_state->tables);
+  // Only the newest result has its work files; an older one comes back as tables.
+  RestoreResult(m_results->result(i), *m_state->tables, i == m_results->count() - 1);
   m_showingEarlierResult = true;
   showTables();
   m_showingEarlierResult = false;
@@ -632,6 +643,7 @@ void TMainForm::resetResultWindows() {
   hideResultTools();
   if (m_state->tables) m_state->tables->ClearTables();
   if (m_tableForm) m_tableForm->showNoOutput();
+  if (m_graphForm) m_graphForm->clear();
   for (QMdiSubWindow* window : {m_tableWindow, m_graphWindow})
     if (window) window->showMinimized();
   m_state->currentHelpContext = m_state->mainHelpContext;
@@ -695,9 +707,31 @@ void TMainForm::resultAction(std::string_view name) {
     if (RunTimePointTest(*m_state)) showTables();
     return;
   }
-  // Graphs, their editing and the additional test come with the graph window; a minimised window has
+  if (name == "ResGrf" && tableShown) return showGraphOfResult();
+  const bool graphShown =
+      m_graphForm && m_graphForm->showing() && active == m_graphWindow && !active->isMinimized();
+  if (name == "ResPrint" && graphShown) {
+    QPrinter printer;
+    if (m_state->sysParams->graphSettings().printDialog == 1) {
+      QPrintDialog dialog(&printer, this);
+      dialog.setWindowTitle(QStringLiteral("Drucken"));
+      if (dialog.exec() != QDialog::Accepted) return;
+    }
+    if (!m_graphForm->print(printer)) m_ui->error("Graphik: Schreibfehler!");
+    return;
+  }
+  if (name == "ResSave" && graphShown) return m_graphForm->save();
+  // The graph editor and the additional test of other results are not there; a minimised window has
   // nothing to print or save.
   QApplication::beep();
+}
+
+void TMainForm::showGraphOfResult() {
+  if (!m_graphForm || !m_graphForm->requestGraph()) return;
+  m_graphWindow->showMaximized();
+  m_mdi->setActiveSubWindow(m_graphWindow);
+  m_graphForm->showGraph();
+  showResultTools("1101");
 }
 
 bool TMainForm::structureCommand() {

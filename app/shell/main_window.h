@@ -29,6 +29,8 @@ class QPrinter;
 
 namespace veltrix {
 
+class TGrfForm;
+
 class QtUi;
 class THelpWindow;
 class TTabForm;
@@ -89,6 +91,10 @@ class TMainForm : public QMainWindow {
   void showEarlierResult(int i);
   // Up to nine files opened last, in the Datei menu before "&Ende" (hidden entries are unused).
   const std::vector<QAction*>& recentFileActions() const { return m_recentActions; }
+  TGrfForm* graphForm() const { return m_graphForm; }
+  // "Ausgabe" / "&Graphik" and the graph button: the graph dialog of the shown result, then the graph
+  // window with the new picture.
+  void showGraphOfResult();
   QWidget* resultToolPanel() const { return m_toolPanel; }
   QToolButton* toolButton(ResultTool tool) const;
 
@@ -160,6 +166,7 @@ class TMainForm : public QMainWindow {
   void startLink(const QString& key);
   void updateRecentFiles();
   void openNamedFile(const std::string& name);
+  TGrfForm* m_graphForm = nullptr;
   THelpWindow* m_help = nullptr;
   TTabForm* m_tableForm = nullptr;
   std::unique_ptr<DeferredPrintSink> m_printSink;

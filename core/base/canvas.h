@@ -31,6 +31,19 @@ using Color = std::uint32_t;
 
 enum class PenStyle { Solid, Dash, Dot, DashDot, None };
 
+// The eight fills of the graph settings, in their stored order: solid, diagonal cross, cross,
+// vertical lines, "/" diagonals, horizontal lines, "\\" diagonals, none.
+enum class FillPattern {
+  Solid,
+  DiagonalCross,
+  Cross,
+  Vertical,
+  ForwardDiagonal,
+  Horizontal,
+  BackDiagonal,
+  None
+};
+
 struct FontSpec {
   std::string name = "Arial";
   int pointSize = 10;
@@ -38,6 +51,9 @@ struct FontSpec {
   bool italic = false;
   bool underline = false;
   Color color = 0x000000;
+  // Height of the font in device pixels; 0 takes the point size instead (graphs size their fonts by
+  // pixels, so that a picture drawn at twice the size has twice the text).
+  int pixelHeight = 0;
   friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 
@@ -54,6 +70,8 @@ class Canvas {
   virtual void setPen(Color color, int width, PenStyle style) = 0;
   // A brush of solid == false leaves shapes unfilled.
   virtual void setBrush(Color color, bool solid) = 0;
+  // A brush of one of the eight fills (None leaves shapes unfilled).
+  virtual void setBrushPattern(Color color, FillPattern pattern) = 0;
 
   virtual void drawLine(Point from, Point to) = 0;
   virtual void drawRect(const Rect& rect) = 0;
@@ -62,6 +80,9 @@ class Canvas {
   virtual void drawEllipse(const Rect& bounds) = 0;
   // Text with its top-left corner at (x, y), in the font colour, cut off outside clip.
   virtual void drawText(int x, int y, std::string_view text, const Rect& clip) = 0;
+  // Text turned by 90 degrees, read from bottom to top: it fills the box whose top-left corner is
+  // (x, y), textHeight wide and textWidth high; no clipping.
+  virtual void drawTextRotated(int x, int y, std::string_view text) = 0;
 };
 
 }  // namespace veltrix

@@ -87,6 +87,8 @@ class TPrnManager {
   int pageNumber() const { return m_page; }
   int documentCounter() const { return m_counter; }
   const std::string& copyFileName() const { return m_copyFileName; }
+  // The folder the copies (and saved graphs) go to.
+  const std::string& copyFolder() const { return m_copyFolder; }
   bool csv() const { return m_csv; }
   char separator() const { return m_separator; }
 

@@ -38,17 +38,20 @@ SavedResult SaveResult(const TTMng& tables) {
   return result;
 }
 
-void RestoreResult(const SavedResult& result, TTMng& tables) {
+void RestoreResult(const SavedResult& result, TTMng& tables, bool withTools) {
   tables.ClearTables();
   tables.AnalysisCode = result.analysisCode;
   tables.HelpTopic = result.helpTopic;
   tables.FirstTab = result.firstTab;
-  tables.setToolFlags(result.toolFlags);
+  tables.setToolFlags(withTools ? result.toolFlags : std::string());
   tables.setCaption(result.caption);
   for (int k = 1; k <= kTableCount; ++k) tables.setTabDef(k, result.tabDefs[static_cast<std::size_t>(k - 1)]);
   for (int i = 1; i <= kExtraActionCount; ++i) {
     const SavedResult::Extra& extra = result.extras[static_cast<std::size_t>(i - 1)];
-    tables.setExtraAction(i, extra.action, extra.caption, extra.hint);
+    if (withTools)
+      tables.setExtraAction(i, extra.action, extra.caption, extra.hint);
+    else
+      tables.setExtraAction(i, 0, "", "");
   }
   for (int n = 1; n <= kTableCount; ++n) {
     const auto& table = result.tables[static_cast<std::size_t>(n - 1)];

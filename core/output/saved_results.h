@@ -33,7 +33,9 @@ struct SavedResult {
 };
 
 SavedResult SaveResult(const TTMng& tables);
-// Empties the manager and fills it with the saved result.
-void RestoreResult(const SavedResult& result, TTMng& tables);
+// Empties the manager and fills it with the saved result. Its graph, additional test and extra
+// actions read the work files of the analysis that ran last; without withTools (a result older than
+// that) they are left off, so that they never show another result's data.
+void RestoreResult(const SavedResult& result, TTMng& tables, bool withTools = true);
 
 }  // namespace veltrix

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/analysis/graph_files.h"
 #include "core/analysis/selection_slots.h"
 #include "core/base/ui.h"
 #include "core/base/win1252.h"
@@ -341,6 +342,7 @@ void TProcHF::writeTables() {
     return h;
   };
   int produced = 0;
+  std::vector<int> transformations;
   const auto put = [&](std::string_view tab, std::string_view caption, int tableRows, int tableCols,
                        std::vector<double> values, int decimals) {
     MatrixTable m;
@@ -353,6 +355,7 @@ void TProcHF::writeTables() {
     m.decimals.assign(static_cast<std::size_t>(tableCols), decimals);
     m.colWidths.assign(static_cast<std::size_t>(tableCols), kValueWidth);
     ++produced;
+    transformations.push_back((tab[0] - '0') * 10 + (tab[1] - '0'));
     tables.PutMatrix(produced, header(caption), m);
     tables.setTabDef(produced, std::string(tab) + std::string(caption));
   };
@@ -404,6 +407,22 @@ void TProcHF::writeTables() {
       put("03HHHH", "Erw.-Werte", allRows, allCols, expected, 2);
     }
   }
+  // The counts with their totals and labels for the graph dialog.
+  HFGraphData graph;
+  graph.code = m_code;
+  graph.rows = rows;
+  graph.cols = cols;
+  graph.totalColumn = totalColumn;
+  graph.overlap = k.overlap;
+  graph.tables = transformations;
+  graph.title = header("").LeftTitle[1];
+  graph.rowHeading = m_code == 34 ? "Gruppe " : m_code == 33 ? "KLASSE" : variable1;
+  for (int r = 0; r < rows; ++r)
+    graph.rowLabels.push_back(TrimBlanks(rowNames.substr(static_cast<std::size_t>(r) * kLabel, kLabel), 0));
+  for (int c = 0; c < cols; ++c)
+    graph.colLabels.push_back(TrimBlanks(colNames.substr(static_cast<std::size_t>(c) * kLabel, kLabel), 0));
+  graph.counts = abs;
+  if (WriteHFGraphFile(m_context.ui, m_context.workFiles[kGraphMatrixFile], graph)) tables.setToolFlags("1");
   if (k.overlap || !m_context.testsAllowed || rows < 2 || cols < 2) return;
   std::vector<double> table;
   for (int r = 0; r < rows; ++r)

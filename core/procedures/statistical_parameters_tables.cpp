@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/analysis/graph_files.h"
 #include "core/analysis/selection_slots.h"
 #include "core/base/win1252.h"
 #include "core/datafile/dat_count.h"
@@ -131,6 +132,8 @@ class TPrepKG {
   void statisticsTables();
   void extremeTable();
   void testTables();
+  // The graph data of the cells for the graph dialog; false when the file could not be written.
+  bool writeGraphFile();
   void independentTests(const std::vector<int>& cells);
   void relatedTests();
   void pairwise(const std::vector<int>& cells, const std::function<double(int, int)>& test,
@@ -162,6 +165,7 @@ class TPrepKG {
   std::vector<std::string> m_tests;
   bool m_leftOut = false;
   std::vector<char> m_marks;
+  std::vector<double> m_graphValues;  // the statistics of the cells, kStatCount each
   std::vector<int> m_pairCells;
   std::string m_pairMethod;
 };
@@ -395,6 +399,7 @@ void TPrepKG::statisticsTables() {
     v[21] = mean - s.factorB * sem;
     v[22] = mean + s.factorB * sem;
   }
+  m_graphValues = table.values;
   table.rowLabels.labels.names = m_labels;
   table.rowLabels.labels.leftAligned = false;
   table.rowLabels.codes = std::string(kCellCodes);
@@ -703,6 +708,27 @@ void TPrepKG::testTables() {
   tables.setTabDef(9, "00HHHHPaarw. Vergl.");
 }
 
+bool TPrepKG::writeGraphFile() {
+  if (m_cells == 0) return false;
+  KGGraphData data;
+  data.code = m_context.code;
+  data.decimals = m_data;
+  data.factorA = m_context.settings.factorA;
+  data.factorB = m_context.settings.factorB;
+  data.quantileA = m_context.settings.quantileA;
+  data.quantileB = m_context.settings.quantileB;
+  data.title = m_header.LeftTitle[0];
+  data.axisTitle = m_context.code == 12 ? "Klasse:" : m_context.code == 13 ? "Variable:" : "Gruppe:";
+  for (int c = 0; c < m_cells; ++c) {
+    data.labels.push_back(TrimBlanks(m_labels.substr(static_cast<std::size_t>(c) * 10, 10), 0));
+    std::array<double, kGraphStatistics> row{};
+    for (int k = 0; k < kGraphStatistics; ++k)
+      row[static_cast<std::size_t>(k)] = m_graphValues[static_cast<std::size_t>(c * kStatCount + k)];
+    data.statistics.push_back(row);
+  }
+  return WriteKGGraphFile(m_context.ui, m_context.workFiles[kGraphMatrixFile], data);
+}
+
 void TPrepKG::run() {
   m_cells = m_proc.cellCount();
   m_data = 0;
@@ -724,8 +750,7 @@ void TPrepKG::run() {
   tables.setTabDef(6, "00HHHHSumme,VK");
   tables.setTabDef(7, "00HHHHExtremw.");
   testTables();
-  // The graph of these tables comes with the graph window; until then no result tool is offered.
-  tables.setToolFlags("0");
+  tables.setToolFlags(writeGraphFile() ? "1" : "0");
   if (m_proc.m_count) m_proc.m_count->deleteFile();
 }
 

@@ -70,6 +70,14 @@ TEST(SavedResults, AnEarlierResultComesBackWhole) {
 
   TTMnX none;
   EXPECT_TRUE(SaveResult(none).empty());
+
+  // A result older than the last analysis comes back without the tools that read the work files.
+  RestoreResult(saved, tables, false);
+  EXPECT_EQ(tables.toolFlags(), "");
+  EXPECT_EQ(tables.extraAction(2), 0);
+  EXPECT_EQ(tables.extraCaption(2), "");
+  ASSERT_NE(tables.table(3), nullptr);
+  EXPECT_EQ(tables.table(3)->lines, expected.table(3)->lines);
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
-#include "app/shell/qt_canvas.h"
+#include "gui/qt_canvas.h"
 
-#include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
 #include <QPolygon>
 #include <QRect>
 
-#include "app/shell/qt_text.h"
 #include "core/shell/sys_params.h"
+#include "gui/qt_text.h"
 
 namespace veltrix {
 
@@ -48,7 +48,10 @@ QtCanvas::QtCanvas(QPainter& painter) : m_painter(&painter), m_qfont(toQFont(m_f
 
 QFont QtCanvas::toQFont(const FontSpec& font) {
   QFont qfont(toQString(font.name));
-  qfont.setPointSize(font.pointSize > 0 ? font.pointSize : 1);
+  if (font.pixelHeight > 0)
+    qfont.setPixelSize(font.pixelHeight);
+  else
+    qfont.setPointSize(font.pointSize > 0 ? font.pointSize : 1);
   qfont.setBold(font.bold);
   qfont.setItalic(font.italic);
   qfont.setUnderline(font.underline);
@@ -56,7 +59,7 @@ QFont QtCanvas::toQFont(const FontSpec& font) {
 }
 
 QColor QtCanvas::toQColor(Color color) {
-  if (color == kButtonFaceColor) return QApplication::palette().color(QPalette::Button);
+  if (color == kButtonFaceColor) return QGuiApplication::palette().color(QPalette::Button);
   return QColor(static_cast<int>((color >> 16) & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                 static_cast<int>(color & 0xFF));
 }
@@ -103,6 +106,14 @@ void QtCanvas::setBrush(Color color, bool solid) {
     m_painter->setBrush(Qt::NoBrush);
 }
 
+void QtCanvas::setBrushPattern(Color color, FillPattern pattern) {
+  if (m_painter == nullptr) return;
+  static constexpr Qt::BrushStyle kStyles[] = {Qt::SolidPattern, Qt::DiagCrossPattern, Qt::CrossPattern,
+                                               Qt::VerPattern,   Qt::BDiagPattern,     Qt::HorPattern,
+                                               Qt::FDiagPattern, Qt::NoBrush};
+  m_painter->setBrush(QBrush(toQColor(color), kStyles[static_cast<int>(pattern)]));
+}
+
 void QtCanvas::drawLine(Point from, Point to) {
   if (m_painter == nullptr) return;
   m_painter->drawLine(from.x, from.y, to.x, to.y);
@@ -139,6 +150,18 @@ void QtCanvas::drawText(int x, int y, std::string_view text, const Rect& clip) {
   m_painter->setPen(toQColor(m_font.color));
   const QFontMetrics metrics(m_qfont, device());
   m_painter->drawText(x, y + metrics.ascent(), toQString(text));
+  m_painter->restore();
+}
+
+void QtCanvas::drawTextRotated(int x, int y, std::string_view text) {
+  if (m_painter == nullptr || text.empty()) return;
+  m_painter->save();
+  m_painter->setPen(toQColor(m_font.color));
+  const QFontMetrics metrics(m_qfont, device());
+  // Turned about the box's bottom-left corner: the baseline runs upwards at the right of the box.
+  m_painter->translate(x + metrics.ascent(), y + metrics.horizontalAdvance(toQString(text)));
+  m_painter->rotate(-90);
+  m_painter->drawText(0, 0, toQString(text));
   m_painter->restore();
 }
 

@@ -1,4 +1,4 @@
-#include "app/shell/qt_text.h"
+#include "gui/qt_text.h"
 
 #include <QFile>
 

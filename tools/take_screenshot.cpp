@@ -2,21 +2,25 @@
 // a real X server (run it under Xvfb: scripts/screenshots.sh). "screen" takes the whole screen as it
 // is, with the windows of other programs (the installed program under a window manager).
 //
-//   take_screenshot SOURCE_DIR main|table|distributions|screen OUTPUT.png
-// "distributions" shows the t distribution calculator filled in over the window.
+//   take_screenshot SOURCE_DIR main|table|distributions|export-selection|screen OUTPUT.png
+// "distributions" shows the t distribution calculator filled in over the window, "export-selection" the
+// variable selection of "Variablenauswahl extrahieren" with three variables chosen.
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
 #include "app/directtests/calculator_dialog.h"
+#include "app/io/export_dialog.h"
 #include "app/shell/main_window.h"
 #include "app/shell/program_icon.h"
 #include "app/shell/qt_text.h"
@@ -26,7 +30,9 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setWindowIcon(veltrix::programIcon());
   if (argc != 4) {
-    std::fprintf(stderr, "usage: take_screenshot SOURCE_DIR main|table|distributions|screen OUTPUT.png\n");
+    std::fprintf(
+        stderr,
+        "usage: take_screenshot SOURCE_DIR main|table|distributions|export-selection|screen OUTPUT.png\n");
     return 1;
   }
   const QString source = QString::fromLocal8Bit(argv[1]);
@@ -75,6 +81,18 @@ int main(int argc, char* argv[]) {
       dialog->xOrP()->setCurrentIndex(1);
       dialog->field("x|p")->setText(QStringLiteral("0.975"));
       dialog->move(window.frameGeometry().x() + 300, window.frameGeometry().y() + 200);
+    });
+  } else if (mode == QStringLiteral("export-selection")) {
+    QTimer::singleShot(800, [&] { window.action(veltrix::MenuHandler::Datei, 1760)->trigger(); });
+    QTimer::singleShot(1400, [&] {
+      auto* dialog = dynamic_cast<veltrix::TExpDlg*>(QApplication::activeModalWidget());
+      if (!dialog) return QCoreApplication::exit(4);
+      const QList<QListWidget*> lists = dialog->findChildren<QListWidget*>();
+      if (lists.isEmpty()) return QCoreApplication::exit(4);
+      for (const int row : {0, 2, 5}) lists.front()->item(row)->setSelected(true);
+      for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text().startsWith(QStringLiteral("In Auswahl"))) b->click();
+      dialog->move(window.frameGeometry().x() + 40, window.frameGeometry().y() + 80);
     });
   } else if (table) {
     // The structure listing of the sample study in the table window.

@@ -50,6 +50,12 @@ std::string FileNamePart(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// The directory a file name lies in ("." for a name without one).
+std::string DirectoryOf(const std::string& name) {
+  const std::string parent = std::filesystem::path(name).parent_path().string();
+  return parent.empty() ? std::string(".") : parent;
+}
+
 int GroupNumberOfLine(std::string_view line) {
   if (line.size() < 5) return -1;
   const ParsedNumber number = ParseNumber(line, 3, 3);
@@ -164,8 +170,7 @@ bool TExpO::refuseOutput(const std::string& outputFile) {
     const std::string wanted = FileNamePart(outputFile);
     const std::string stem = current.substr(0, current.empty() ? 0 : current.size() - 1);
     const bool sameButLast = wanted.size() == current.size() && wanted.compare(0, stem.size(), stem) == 0 &&
-                             SameFile(std::filesystem::path(outputFile).parent_path().string() + "/.",
-                                      std::filesystem::path(m_file).parent_path().string() + "/.");
+                             SameFile(DirectoryOf(outputFile), DirectoryOf(m_file));
     if (sameButLast || SameFile(ParameterFileName(outputFile), m_params.fileName())) {
       m_ui.error("Dateien vom Typ " + stem + "* sind nicht erlaubt!");
       return true;

@@ -40,12 +40,13 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Blanks positions from .. 7821 of the record.
-void BlankFrom(RecordBuffer& record, int from) {
+// Blanks positions from .. to of the record.
+void BlankFrom(RecordBuffer& record, int from, int to) {
   static const std::string blanks(kRecordLength, ' ');
-  if (from > kRecordLength) return;
   from = std::max(from, 1);
-  record.write(from, std::string_view(blanks).substr(0, static_cast<std::size_t>(kRecordLength - from + 1)));
+  to = std::min(to, kRecordLength);
+  if (from > to) return;
+  record.write(from, std::string_view(blanks).substr(0, static_cast<std::size_t>(to - from + 1)));
 }
 
 // Copies positions from .. to of source to target from position at, cut at 7821.
@@ -55,30 +56,59 @@ void CopyPart(const RecordBuffer& source, int from, int to, RecordBuffer& target
   if (length > 0) target.write(at, source.field(from, length));
 }
 
+// The lines handed to the record reader, with the highest line number of the record being read: the
+// reader blanks only what earlier records wrote, so everything behind that line is blank already.
+class LineTracker : public LineSource {
+ public:
+  explicit LineTracker(LineSource& source) : m_source(source) {}
+  bool nextLine(std::string_view& line) override {
+    if (!m_source.nextLine(line)) return false;
+    if (!line.empty()) {
+      m_last = LineNumberOf(line[0]);
+      m_highest = std::max(m_highest, m_last);
+    }
+    return true;
+  }
+  // Before the next record is read: the line read last (the reader's look-ahead) is its first one.
+  void startRecord() { m_highest = m_last; }
+  int highestLine() const { return m_highest; }
+
+ private:
+  LineSource& m_source;
+  int m_last = 0;
+  int m_highest = 0;
+};
+
 // One of the two files, read record by record with its key.
 class KeyedFile {
  public:
   KeyedFile(Ui& ui, const VariableEntry& key, int blankFrom)
-      : m_file(ui), m_lines(m_file), m_reader(m_lines), m_key(key), m_blankFrom(blankFrom) {}
+      : m_file(ui),
+        m_lines(m_file),
+        m_tracker(m_lines),
+        m_reader(m_tracker),
+        m_key(key),
+        m_blankFrom(blankFrom) {}
 
   bool open(const std::string& name) { return m_file.open(name); }
 
   // Reads the next record; false at the end (or a read error, error() tells) or on a key that is not
   // greater than the previous one (sortError() tells).
   bool next() {
+    m_tracker.startRecord();
     if (!m_reader.next(m_record)) {
       m_has = false;
       return false;
     }
-    BlankFrom(m_record, m_blankFrom);
-    std::string key = NormalisedKey(m_record.field(m_key.position, m_key.length), m_key.isText());
-    if (m_count > 0 && key <= m_previous) {
+    BlankFrom(m_record, m_blankFrom, std::min(m_tracker.highestLine() * kLineLength, kRecordLength));
+    NormaliseKeyInto(m_record.field(m_key.position, m_key.length), m_key.isText(), m_keyText);
+    if (m_count > 0 && m_keyText <= m_previous) {
       m_sortError = true;
       m_has = false;
       return false;
     }
     ++m_count;
-    m_previous = std::move(key);
+    std::swap(m_previous, m_keyText);
     m_has = true;
     return true;
   }
@@ -95,11 +125,13 @@ class KeyedFile {
  private:
   TTxtRFile m_file;
   TextFileLineSource m_lines;
+  LineTracker m_tracker;
   RecordReader m_reader;
   RecordBuffer m_record;
   VariableEntry m_key;
   int m_blankFrom;
   std::string m_previous;
+  std::string m_keyText;
   std::int64_t m_count = 0;
   bool m_has = false;
   bool m_sortError = false;
@@ -122,19 +154,29 @@ std::vector<std::string> VariableNames(const TParams& params) {
 }  // namespace
 
 std::string NormalisedKey(std::string_view field, bool text) {
+  std::string key;
+  NormaliseKeyInto(field, text, key);
+  return key;
+}
+
+void NormaliseKeyInto(std::string_view field, bool text, std::string& digits) {
+  digits.clear();
   if (text) {
     std::size_t first = 0;
     while (first < field.size() && field[first] == ' ') ++first;
-    std::string key(field.substr(first, kTextKeyLength));
-    key.resize(kTextKeyLength, ' ');
-    return key;
+    digits.append(field.substr(first, kTextKeyLength));
+    digits.resize(kTextKeyLength, ' ');
+    return;
   }
-  std::string digits;
-  for (const char c : field)
-    if (c != '+') digits += c;
-  const std::size_t first = digits.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string(kNumericKeyLength, ' ');
-  digits = digits.substr(first, digits.find_last_not_of(' ') - first + 1);
+  std::size_t first = 0;
+  while (first < field.size() && (field[first] == ' ' || field[first] == '+')) ++first;
+  for (std::size_t i = first; i < field.size(); ++i)
+    if (field[i] != '+') digits += field[i];
+  while (!digits.empty() && digits.back() == ' ') digits.pop_back();
+  if (digits.empty()) {
+    digits.assign(kNumericKeyLength, ' ');
+    return;
+  }
   bool negative = false;
   if (digits[0] == '-') {
     negative = true;
@@ -164,7 +206,6 @@ std::string NormalisedKey(std::string_view field, bool text) {
     }
     digits[0] = '-';
   }
-  return digits;
 }
 
 TImpO::TImpO(Ui& ui, TParams& params, std::string statisticsFile, SyncAddOptions options)

@@ -40,6 +40,8 @@ inline constexpr int kImportProgressStep = 50;
 // numeric key in the 21-character form whose byte order is the numeric order for up to 10 integer
 // digits and 10 decimals (negative values in ten's complement behind a "-", empty keys first).
 std::string NormalisedKey(std::string_view field, bool text);
+// The same into key (its buffer reused from record to record).
+void NormaliseKeyInto(std::string_view field, bool text, std::string& key);
 
 struct SyncAddOptions {
   // Fails the write that would take the bytes of the work file past this count (0: never).

@@ -1,6 +1,6 @@
 // Any bytes as the parameter file of the variable extraction: the groups of the new parameter file are
-// re-targeted or dropped, never read past; the new file must read back with the chosen variables, and
-// every group it keeps must be testable on its records.
+// re-targeted or dropped, never read past; the new file must read back with the chosen variables (from
+// a sound parameter file all of them), and every group it keeps must be testable on its records.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   test::RecordingUi ui;
   TParams params(ui);
   params.setFileName(dir + "/s.prm");
-  params.read(params.fileName());
+  const bool damaged = params.read(params.fileName()) != ParamsReadStatus::Ok;
   if (params.variableCount() == 0) return 0;
   TExpO exp(ui, params, file, ExportMode::Variables);
   std::vector<int> chosen;
@@ -33,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (exp.run().outcome != ExportResult::Outcome::Done) return 0;
   TParams created(ui);
   created.read(dir + "/o.prm");
-  if (created.variableCount() != static_cast<int>(exp.selection().size())) std::abort();
+  // From a sound parameter file every chosen variable comes back; a damaged one may hold a variable whose
+  // name and kind disagree, which the new file takes by its name (and may then drop when read).
+  if (!damaged && created.variableCount() != static_cast<int>(exp.selection().size())) std::abort();
+  if (created.variableCount() > static_cast<int>(exp.selection().size())) std::abort();
   const std::string records = ReadAll(dir + "/o.dt1");
   for (int g = 0; g <= kMaxGroups; ++g) (void)IsInGroup(records, created, g);
   return 0;

@@ -227,7 +227,8 @@ ExportResult TExpO::ExportFile(
       result.outcome = ExportResult::Outcome::Refused;
       return result;
     }
-    file.title = title + " - Ausgabedatei auswählen oder neu vorgeben (neuer Dateiname)";
+    file.title = title;
+    file.title += " - Ausgabedatei auswählen oder neu vorgeben (neuer Dateiname)"_w;
     file.helpContext = 17500;
     const std::string stem = ChangeExtension(FileNamePart(m_file), "");
     file.defaultName = ".dt*";
@@ -237,7 +238,8 @@ ExportResult TExpO::ExportFile(
     if (!chosen) return result;
     setSelection(*chosen);
     if (m_selection.empty()) return result;
-    file.title = title + " - Ausgabedatei auswählen oder neu vorgeben (neuer Dateiname)";
+    file.title = title;
+    file.title += " - Ausgabedatei auswählen oder neu vorgeben (neuer Dateiname)"_w;
     file.helpContext = m_mode == ExportMode::Variables ? 17600 : 0;
     file.defaultName = m_mode == ExportMode::Variables ? ".dt*" : "";
     switch (m_mode) {

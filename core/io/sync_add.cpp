@@ -380,7 +380,7 @@ SyncAddResult TImpO::merge() {
       other.next();
     }
     if (progress && ++steps % kImportProgressStep == 0)
-      m_ui.updateCancelDialog(static_cast<double>(base.count()));
+      m_ui.updateCancelDialog(static_cast<double>(steps));
   }
   result.baseRecords = base.count();
   result.otherRecords = other.count();

@@ -379,8 +379,7 @@ SyncAddResult TImpO::merge() {
       if (!writeOtherAlone()) break;
       other.next();
     }
-    if (progress && ++steps % kImportProgressStep == 0)
-      m_ui.updateCancelDialog(static_cast<double>(steps));
+    if (progress && ++steps % kImportProgressStep == 0) m_ui.updateCancelDialog(static_cast<double>(steps));
   }
   result.baseRecords = base.count();
   result.otherRecords = other.count();

@@ -10,6 +10,7 @@
 #include "core/base/file_prompts.h"
 #include "core/base/ui.h"
 #include "core/base/win1252.h"
+#include "core/datafile/file_lock.h"
 #include "core/datafile/file_names.h"
 #include "core/datafile/file_objects.h"
 #include "core/datafile/stat_record.h"
@@ -288,6 +289,12 @@ ExportResult TExpO::run() {
     input.close();
     if (failed) return result;
   }
+
+  // A new statistics file (and parameter file) is another study's: no other writer may change it
+  // while it is replaced.
+  StudyLock outputLock;
+  if ((group || variables) && !TakeStudyLock(m_ui, outputLock, m_output, "Veltrix, " + ExportTitle(m_mode)))
+    return result;
 
   TTxtRFile input(m_ui);
   if (!input.open(m_file)) return result;

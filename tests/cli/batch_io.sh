@@ -96,6 +96,12 @@ run b.dt1 extract-vars b.dt2 --vars A
 check "a name sharing the parameter file gives 2" test "$status" -eq 2
 check "... with the message" contains "$err" "Dateien vom Typ b.dt* sind nicht erlaubt!"
 check "... and writes nothing" test ! -e b.dt2
+out=$(flock --nonblock v.lck "$BATCH" --yes b.dt1 extract-vars v.dt1 --vars A 2>"$WORK/stderr")
+status=$?
+err=$(cat "$WORK/stderr")
+check "an output study another writer holds gives 2" test "$status" -eq 2
+check "... naming the lock" contains "$err" "Datei ist gesperrt"
+check "... and leaves its files" cmp v.dt1 <(printf '11.5a1\r\n13.5a2\r\n1 -2a4\r\n')
 run b.dt1 extract-vars v.dt1 --vars A,GIBTS
 check "an unknown variable gives 2" test "$status" -eq 2
 

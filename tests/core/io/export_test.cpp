@@ -53,7 +53,8 @@ class ExportTest : public test::TempDirTest {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(m_dir)) {
       const std::string name = e.path().filename().string();
-      if (name != "s.dt1" && name != "s.prm") names.push_back(name);
+      // The lock file of the output study stays, as every study's does.
+      if (name != "s.dt1" && name != "s.prm" && e.path().extension() != ".lck") names.push_back(name);
     }
     return names;
   }

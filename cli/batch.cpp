@@ -138,6 +138,36 @@ constexpr std::array kCommands{
         "                              Fortschritt; die vorige Datei bleibt als Sicherung (.db*)",
         runSort},
     BatchCommand{
+        "add", true,
+        "STATISTIKDATEI add ZUSATZDATEI --key NAME --other-key NAME\n"
+        "                              KVT-Datei synchron hinzufügen: Datensätze mit gleichem\n"
+        "                              Ordnungsbegriff verbinden (beide Dateien aufsteigend danach\n"
+        "                              sortiert), die Variablen der Zusatzdatei anhängen; zeigt die\n"
+        "                              hinzugefügten und die nicht aufgenommenen Variablen; die\n"
+        "                              vorige Datei bleibt als Sicherung (.db*)",
+        runAdd},
+    BatchCommand{"extract-group", true,
+                 "STATISTIKDATEI extract-group N AUSGABEDATEI\n"
+                 "                              Datensätze der Gruppe N unverändert in eine neue\n"
+                 "                              Statistikdatei (ohne Parameterdatei); --yes überschreibt",
+                 runExtractGroup},
+    BatchCommand{
+        "extract-vars", true,
+        "STATISTIKDATEI extract-vars AUSGABEDATEI --vars A,B,... [--group N] [--comma]\n"
+        "                              Variablenauswahl in eine neue Statistikdatei mit eigener\n"
+        "                              Parameterdatei (Felder ab Position 1 in der Reihenfolge der\n"
+        "                              Auswahl, Gruppen auf die neuen Positionen umgestellt);\n"
+        "                              --group nur die Datensätze der Gruppe N, --comma Komma statt\n"
+        "                              Dezimalpunkt; --yes überschreibt",
+        runExtractVars},
+    BatchCommand{
+        "export", true,
+        "STATISTIKDATEI export fixed|csv|dbase|dif AUSGABEDATEI --vars A,B,... [--group N]\n"
+        "                              [--comma] [--delimiter C]   Variablenauswahl als Text mit\n"
+        "                              festen Spalten, getrennte Werte (Vorgabe ;), dBase-III- oder\n"
+        "                              DIF-Datei; --yes überschreibt",
+        runExport},
+    BatchCommand{
         "checks", true,
         "STATISTIKDATEI checks [set VARIABLE ART [GRENZEN|TEXTE] | delete VARIABLE]\n"
         "                              Eingabeprüfungen der Dateneingabe (Datei mit der Endung INC):\n"

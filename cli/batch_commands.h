@@ -80,6 +80,16 @@ int runManip(BatchContext& context);
 // STATFILE sort NAME [--memory MIB] [--progress]: sorts the records by the variable NAME (ascending,
 // equal values in their order); the previous file becomes the backup.
 int runSort(BatchContext& context);
+// STATFILE add OTHER --key NAME --other-key NAME: adds the file OTHER synchronously by the two keys.
+int runAdd(BatchContext& context);
+// STATFILE extract-group N OUTFILE: the records of group N into a new statistics file.
+int runExtractGroup(BatchContext& context);
+// STATFILE extract-vars OUTFILE --vars A,B,... [--group N] [--comma]: the variables into a new statistics
+// file with its parameter file.
+int runExtractVars(BatchContext& context);
+// STATFILE export fixed|csv|dbase|dif OUTFILE --vars A,B,... [--group N] [--comma] [--delimiter C]: the
+// chosen variables in one of the four export formats.
+int runExport(BatchContext& context);
 // STATFILE checks: the entry checks of data entry (the file beside the statistics file, extension INC).
 int runChecks(BatchContext& context);
 // STATFILE record N|last [--columns 1|2|3]: a record as the entry window prints it.

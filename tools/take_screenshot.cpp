@@ -2,12 +2,16 @@
 // a real X server (run it under Xvfb: scripts/screenshots.sh). "screen" takes the whole screen as it
 // is, with the windows of other programs (the installed program under a window manager).
 //
-//   take_screenshot SOURCE_DIR main|table|distributions|start|dataview|results|screen OUTPUT.png
+//   take_screenshot SOURCE_DIR main|table|distributions|start|dataview|results|export-selection|screen
+//   OUTPUT.png
 // "distributions" shows the t distribution calculator filled in over the window; "start" the start
-// page of the sample study, "dataview" its data view, "results" the results list after two results.
+// page of the sample study, "dataview" its data view, "results" the results list after two results;
+// "export-selection" the variable selection of "Variablenauswahl extrahieren" with three variables
+// chosen.
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -19,6 +23,7 @@
 
 #include "app/analysis/selection_dialog.h"
 #include "app/directtests/value_dialogs.h"
+#include "app/io/export_dialog.h"
 #include "app/shell/main_window.h"
 #include "app/shell/program_icon.h"
 #include "app/shell/qt_text.h"
@@ -29,8 +34,8 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(veltrix::programIcon());
   if (argc != 4) {
     std::fprintf(stderr,
-                 "usage: take_screenshot SOURCE_DIR main|table|distributions|start|dataview|results|screen "
-                 "OUTPUT.png\n");
+                 "usage: take_screenshot SOURCE_DIR "
+                 "main|table|distributions|start|dataview|results|export-selection|screen OUTPUT.png\n");
     return 1;
   }
   const QString source = QString::fromLocal8Bit(argv[1]);
@@ -97,6 +102,18 @@ int main(int argc, char* argv[]) {
         dialog->buttons().ok->click();
       });
       window.action(veltrix::MenuHandler::Analyse, 11)->trigger();
+    });
+  } else if (mode == QStringLiteral("export-selection")) {
+    QTimer::singleShot(800, [&] { window.action(veltrix::MenuHandler::Datei, 1760)->trigger(); });
+    QTimer::singleShot(1400, [&] {
+      auto* dialog = dynamic_cast<veltrix::TExpDlg*>(QApplication::activeModalWidget());
+      if (!dialog) return QCoreApplication::exit(4);
+      const QList<QListWidget*> lists = dialog->findChildren<QListWidget*>();
+      if (lists.isEmpty()) return QCoreApplication::exit(4);
+      for (const int row : {0, 2, 5}) lists.front()->item(row)->setSelected(true);
+      for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text().startsWith(QStringLiteral("In Auswahl"))) b->click();
+      dialog->move(window.frameGeometry().x() + 40, window.frameGeometry().y() + 80);
     });
   } else if (table) {
     // The structure listing of the sample study in the table window.

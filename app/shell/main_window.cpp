@@ -31,6 +31,7 @@
 #include "app/entry/entry_check_dialog.h"
 #include "app/entry/input_dialog.h"
 #include "app/groups/group_management_dialog.h"
+#include "app/io/export_dialog.h"
 #include "app/manip/manip_editor_dialog.h"
 #include "app/output/copy_file_dialog.h"
 #include "app/output/deferred_print_sink.h"
@@ -49,6 +50,7 @@
 #include "core/directtests/direct_tests.h"
 #include "core/directtests/error_levels.h"
 #include "core/entry/entry_checks.h"
+#include "core/io/export_selection.h"
 #include "core/output/print_manager.h"
 #include "core/output/protocol_file.h"
 #include "core/output/table_layout.h"
@@ -56,6 +58,7 @@
 #include "core/shell/analysis_command.h"
 #include "core/shell/entry_command.h"
 #include "core/shell/file_opening.h"
+#include "core/shell/io_commands.h"
 #include "core/shell/manip_command.h"
 #include "core/shell/recent_files.h"
 #include "core/shell/settings_command.h"
@@ -522,6 +525,14 @@ void TMainForm::registerOwners() {
     });
   });
   m_dispatcher->setOwner(CommandOwner::Sorting, [this] { return SortCurrentFile(*m_state); });
+  m_dispatcher->setOwner(CommandOwner::SyncAddition, [this] { return AddFileToCurrent(*m_state); });
+  m_dispatcher->setOwner(CommandOwner::GroupExtract, [this] { return ExtractGroupOfCurrent(*m_state); });
+  m_dispatcher->setOwner(CommandOwner::VariableExtract, [this] {
+    return ExtractVariablesOfCurrent(*m_state, [this](ExportSelectionModel& model) {
+      return RunExportSelectionDialog(this, model, 17601,
+                                      [this](int topic) { helpWindow().showTopic(topic, *m_ui); });
+    });
+  });
   m_dispatcher->setOwner(CommandOwner::HelpContents, [this] { return helpWindow().showContents(), false; });
   m_dispatcher->setOwner(CommandOwner::HelpIndex, [this] { return helpWindow().showIndex(), false; });
   m_dispatcher->setOwner(CommandOwner::About, [this] { return showAbout(), false; });

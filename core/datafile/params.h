@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -153,6 +154,11 @@ class TParams {
   // points to; the link stays). On failure "Fehler beim Schreiben der Parameterdatei " + name is
   // shown, the temporary file removed and the old parameter file left as it was.
   bool write();
+  // Saves as write() does, with one more step run when the new parameter file is on the disk, just
+  // before it takes the old one's place: a command that rewrites the statistics file swaps it in
+  // there, so that either both files change or neither. When that step fails (false) nothing is
+  // replaced and no message is shown: the step reports its own failure.
+  bool writeTogetherWith(const std::function<bool()>& lastStep);
 
   const std::string& fileName() const { return m_fileName; }
   void setFileName(std::string name) { m_fileName = std::move(name); }
@@ -246,7 +252,7 @@ class TParams {
 
   // Sets the group block counts and a missing creation date.
   void prepareForWrite();
-  bool replaceFile(const std::vector<std::uint8_t>& bytes);
+  bool replaceFile(const std::vector<std::uint8_t>& bytes, const std::function<bool()>& lastStep = nullptr);
   void ensureNameIndex() const;
   void resetVariables();
   // Drops overlapping provisional entries and makes the others' positions positive.

@@ -414,7 +414,22 @@ bool TParams::write() {
   return true;
 }
 
-bool TParams::replaceFile(const std::vector<std::uint8_t>& bytes) {
+bool TParams::writeTogetherWith(const std::function<bool()>& lastStep) {
+  prepareForWrite();
+  bool stepFailed = false;
+  const auto step = [&lastStep, &stepFailed] {
+    stepFailed = !lastStep();
+    return !stepFailed;
+  };
+  if (!replaceFile(encode(), step)) {
+    if (!stepFailed) m_ui.error("Fehler beim Schreiben der Parameterdatei " + fileNameForDisplay(m_fileName));
+    return false;
+  }
+  m_modified = false;
+  return true;
+}
+
+bool TParams::replaceFile(const std::vector<std::uint8_t>& bytes, const std::function<bool()>& lastStep) {
   // The new contents go to a temporary file named after the parameter file ("studie.pr$-" and a
   // unique suffix): a file left under the plain "studie.pr$" by a killed program, or a link planted
   // there, is never followed and never in the way.
@@ -424,8 +439,8 @@ bool TParams::replaceFile(const std::vector<std::uint8_t>& bytes) {
   // The first save after a selection keeps the previous file as ".prb". A hard link keeps it without
   // copying; the parameter file itself stays where it is until the rename replaces it. A file or link
   // found under the backup name is removed first, and the new backup never follows a link.
-  options.beforeCommit = [this](const std::string& target) {
-    if (m_backupMade || ProbeFile(target).kind != EntryKind::RegularFile) return true;
+  options.beforeCommit = [this, &lastStep](const std::string& target) {
+    if (m_backupMade || ProbeFile(target).kind != EntryKind::RegularFile) return !lastStep || lastStep();
     const std::string backup = CompanionFileName(m_fileName, "prb");
     if (::unlink(backup.c_str()) != 0 && errno != ENOENT) return false;
     // Without hard links (another file system's rules) the backup is a copy; the copy's target is
@@ -434,7 +449,7 @@ bool TParams::replaceFile(const std::vector<std::uint8_t>& bytes) {
         CopyFile(m_ui, target, backup) != TFileCopy::Result::Copied)
       return false;
     m_backupMade = true;
-    return true;
+    return !lastStep || lastStep();
   };
   const std::string_view image(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return !m_fileName.empty() && ReplaceFileSafely(m_fileName, image, options);

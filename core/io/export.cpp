@@ -241,7 +241,9 @@ ExportResult TExpO::ExportFile(
     if (m_selection.empty()) return result;
     file.title = title;
     file.title += " - Ausgabedatei auswählen oder neu vorgeben (neuer Dateiname)"_w;
-    file.helpContext = m_mode == ExportMode::Variables ? 17600 : 0;
+    // The help map has no page of its own for this dialog (17600): the page of the variable selection
+    // (17601) also tells about the new file.
+    file.helpContext = m_mode == ExportMode::Variables ? 17601 : 0;
     file.defaultName = m_mode == ExportMode::Variables ? ".dt*" : "";
     switch (m_mode) {
       case ExportMode::FixedColumns:

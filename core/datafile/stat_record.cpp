@@ -189,7 +189,7 @@ bool RecordReader::nextNonEmpty(std::string_view& line) {
 bool RecordReader::next(RecordBuffer& buffer) {
   std::string_view line;
   if (m_hasPending) {
-    line = std::string_view(m_pending.data(), static_cast<std::size_t>(m_pendingLength));
+    line = m_pending;
     m_hasPending = false;
   } else if (!nextNonEmpty(line)) {
     return false;
@@ -207,9 +207,8 @@ bool RecordReader::next(RecordBuffer& buffer) {
 
     if (!nextNonEmpty(line)) break;
     if (LineNumberOf(line[0]) <= previous) {
-      // The line belongs to the next record; the source may reuse its storage, so keep a copy.
-      m_pendingLength = static_cast<int>(std::min<std::size_t>(line.size(), kLineLength + 1));
-      std::memcpy(m_pending.data(), line.data(), static_cast<std::size_t>(m_pendingLength));
+      // The line belongs to the next record: it stays where the source keeps it until then.
+      m_pending = line;
       m_hasPending = true;
       break;
     }

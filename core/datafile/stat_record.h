@@ -81,7 +81,8 @@ class RecordBuffer {
 class LineSource {
  public:
   virtual ~LineSource() = default;
-  // The next line, valid until the next call; false when no line is left.
+  // The next line, valid until the next call; false when no line is left. A reader may hold on to the
+  // line until then without copying it.
   virtual bool nextLine(std::string_view& line) = 0;
 };
 
@@ -134,9 +135,9 @@ class RecordReader {
 
   LineSource& m_source;
   std::int64_t m_count = 0;
-  // The line that ended the previous record and starts the next one (its first 80 characters).
-  std::array<char, kLineLength + 1> m_pending{};
-  int m_pendingLength = 0;
+  // The line that ended the previous record and starts the next one, read ahead. The source keeps it
+  // valid until its next line is asked for, and that happens only after it has gone into the buffer.
+  std::string_view m_pending;
   bool m_hasPending = false;
 };
 

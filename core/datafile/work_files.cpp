@@ -187,6 +187,14 @@ SlotBytes TMatWkFS::slotB() const {
   return slot;
 }
 
+bool TMatWkFS::write(const std::string& name, std::string_view descriptorStart, const SlotBytes& slotA,
+                     const SlotBytes& slotB) {
+  setSlots(slotA, slotB);
+  DescriptorBytes descriptor{};
+  std::memcpy(descriptor.data(), descriptorStart.data(), std::min(descriptorStart.size(), descriptor.size()));
+  return write(name, descriptor);
+}
+
 bool TMatWkFS::write(const std::string& name, const DescriptorBytes& descriptor) {
   m_descriptor = descriptor;
   TRndFile file(m_ui);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/datafile/file_objects.h"
@@ -121,6 +122,9 @@ class TMatWkFS {
   const DescriptorBytes& descriptor() const { return m_descriptor; }
 
   bool write(const std::string& name, const DescriptorBytes& descriptor);
+  // With the two slots, and a descriptor that starts with these bytes (at most 128) and is zero after.
+  bool write(const std::string& name, std::string_view descriptorStart, const SlotBytes& slotA,
+             const SlotBytes& slotB);
   // Clears, then reads as much of the three parts as the file holds.
   WorkMatrixRead read(const std::string& name);
 

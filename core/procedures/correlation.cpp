@@ -261,13 +261,8 @@ bool TProcSC::writeWorkFiles() {
   m.setValue(m_k, m_k, m_k);
   // Sums beyond the six-byte range leave no files: the scatter plot is then not offered.
   if (!fits) return false;
-  SlotBytes slotA{}, slotB{};
-  std::copy(m_slot1.begin(), m_slot1.end(), slotA.begin());
-  std::copy(m_slot7.begin(), m_slot7.end(), slotB.begin());
-  matrix.setSlots(slotA, slotB);
-  DescriptorBytes descriptor{};
-  std::memcpy(descriptor.data(), kCorrelationTag.data(), kCorrelationTag.size());
-  if (!matrix.write(m_context.workFiles[kCorrelationMatrixFile], descriptor)) return false;
+  if (!matrix.write(m_context.workFiles[kCorrelationMatrixFile], kCorrelationTag, m_slot1, m_slot7))
+    return false;
   TMCDStore sample(m_context.ui);
   if (!sample.open(m_context.workFiles[kCorrelationSampleFile], m_k)) return false;
   const std::vector<double>& values = m_sample->values();
@@ -284,10 +279,6 @@ bool TProcSC::writeWorkFiles() {
 }
 
 namespace {
-
-bool WholeNumberIn(double x, double lo, double hi) {
-  return std::isfinite(x) && x >= lo && x <= hi && x == std::floor(x);
-}
 
 bool ReadCases(Ui& ui, const std::string& name, int k, std::int32_t most,
                std::vector<std::vector<double>>& out) {

@@ -314,13 +314,8 @@ bool TProcBW::writeWorkFiles() {
   m.setValue(kObservedTransformations, 2, kObservedTransformations);
   // Values beyond the six-byte range leave no files: the graph is then not offered.
   if (!fits) return false;
-  SlotBytes slotA{}, slotB{};
-  std::copy(m_slot1.begin(), m_slot1.end(), slotA.begin());
-  std::copy(m_slot7.begin(), m_slot7.end(), slotB.begin());
-  matrix.setSlots(slotA, slotB);
-  DescriptorBytes descriptor{};
-  std::memcpy(descriptor.data(), kObservedValuesTag.data(), kObservedValuesTag.size());
-  if (!matrix.write(m_context.workFiles[kObservedValuesMatrixFile], descriptor)) return false;
+  if (!matrix.write(m_context.workFiles[kObservedValuesMatrixFile], kObservedValuesTag, m_slot1, m_slot7))
+    return false;
   TMCDStore list(m_context.ui);
   if (!list.open(m_context.workFiles[kObservedValuesListFile], 2)) return false;
   std::uint64_t running = 0;
@@ -342,14 +337,6 @@ void TProcBW::writeTables() {
   // The graph is offered when the test was made and its work files are written.
   m_context.tables.setToolFlags(m_tested && writeWorkFiles() ? "1" : "0");
 }
-
-namespace {
-
-bool WholeNumberIn(double x, double lo, double hi) {
-  return std::isfinite(x) && x >= lo && x <= hi && x == std::floor(x);
-}
-
-}  // namespace
 
 std::optional<StoredObservedValues> ReadObservedValuesFiles(Ui& ui, const std::string& matrixFile,
                                                             const std::string& listFile) {

@@ -249,15 +249,9 @@ bool TPrepTE::writeWorkFiles(std::int64_t times, const std::vector<std::vector<K
       }
     }
   }
-  SlotBytes slotA{}, slotB{};
-  std::copy(p.m_slot1.begin(), p.m_slot1.end(), slotA.begin());
-  std::copy(p.m_slot7.begin(), p.m_slot7.end(), slotB.begin());
-  matrix.setSlots(slotA, slotB);
-  DescriptorBytes descriptor{};
   const std::string tag(p.m_code == 42 ? kTimeEventTag42 : kTimeEventTag41);
   const std::string names = tag + nameField(m_timeName) + nameField(m_censorName);
-  std::memcpy(descriptor.data(), names.data(), names.size());
-  if (!matrix.write(c.workFiles[kTimeEventMatrixFile], descriptor)) return false;
+  if (!matrix.write(c.workFiles[kTimeEventMatrixFile], names, p.m_slot1, p.m_slot7)) return false;
 
   TMCDStore curve(c.ui);
   if (!curve.open(c.workFiles[kTimeEventCurveFile], kTimeEventCurveValues)) return false;

@@ -137,4 +137,8 @@ std::int32_t RoundToLong(double x) {
   return static_cast<std::int32_t>(std::nearbyint(ClampReal(x, -2147483647.0, 2147483647.0)));
 }
 
+bool WholeNumberIn(double x, double lo, double hi) {
+  return std::isfinite(x) && x >= lo && x <= hi && x == std::floor(x);
+}
+
 }  // namespace veltrix

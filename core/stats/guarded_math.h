@@ -52,4 +52,7 @@ std::int16_t RoundToSmall(double x);
 // x clamped to [-2147483647, 2147483647] and rounded half to even; NaN gives 0.
 std::int32_t RoundToLong(double x);
 
+// Whether x is a whole number within lo..hi (what a reader of a work file expects of a count).
+bool WholeNumberIn(double x, double lo, double hi);
+
 }  // namespace veltrix

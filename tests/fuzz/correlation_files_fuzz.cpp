@@ -56,14 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool patch = (data[0] & 4) != 0;
   std::array<std::string, 3> files = valid;
   std::string& target = files[static_cast<std::size_t>(which)];
-  if (patch) {
-    for (std::size_t i = 1; i + 2 < size; i += 3) {
-      const std::size_t offset = (static_cast<std::size_t>(data[i]) << 8 | data[i + 1]) % (target.size() + 1);
-      if (offset < target.size()) target[offset] = static_cast<char>(data[i + 2]);
-    }
-  } else {
-    target.assign(reinterpret_cast<const char*>(data + 1), size - 1);
-  }
+  DamageFile(target, data, size, patch);
   const std::array<const char*, 3> names = {"/m", "/x", "/y"};
   for (std::size_t i = 0; i < 3; ++i) WriteAll(dir + names[i], files[i]);
   test::RecordingUi ui;

@@ -45,6 +45,20 @@ inline void WriteAll(const std::string& name, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Damages a valid work file by the fuzzer's bytes (the first byte already used to choose the file):
+// with patch, the rest as (offset, byte) triples so that most of the file stays valid; else the rest
+// replaces the file.
+inline void DamageFile(std::string& target, const std::uint8_t* data, std::size_t size, bool patch) {
+  if (!patch) {
+    target.assign(reinterpret_cast<const char*>(data + 1), size - 1);
+    return;
+  }
+  for (std::size_t i = 1; i + 2 < size; i += 3) {
+    const std::size_t offset = (static_cast<std::size_t>(data[i]) << 8 | data[i + 1]) % (target.size() + 1);
+    if (offset < target.size()) target[offset] = static_cast<char>(data[i + 2]);
+  }
+}
+
 // The input after its first byte (the one that chooses the case) as the statistics file dir/s.dt1.
 inline void WriteStudyFile(const std::string& dir, const std::uint8_t* data, std::size_t size) {
   WriteAll(dir + "/s.dt1", std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));

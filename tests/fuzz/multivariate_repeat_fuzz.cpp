@@ -77,14 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!ReadMultivariateFiles(ui, context.workFiles)) std::abort();
   const std::string name = context.workFiles[static_cast<std::size_t>(file)];
   std::string target = ReadAll(name);
-  if (patch) {
-    for (std::size_t i = 1; i + 2 < size; i += 3) {
-      const std::size_t offset = (static_cast<std::size_t>(data[i]) << 8 | data[i + 1]) % (target.size() + 1);
-      if (offset < target.size()) target[offset] = static_cast<char>(data[i + 2]);
-    }
-  } else {
-    target.assign(reinterpret_cast<const char*>(data + 1), size - 1);
-  }
+  DamageFile(target, data, size, patch);
   WriteAll(name, target);
   const std::optional<MultivariateData> stored = ReadMultivariateFiles(ui, context.workFiles);
   if (stored) {

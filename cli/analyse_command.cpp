@@ -11,6 +11,7 @@
 
 #include "cli/batch.h"
 #include "cli/batch_commands.h"
+#include "cli/batch_options.h"
 #include "core/analysis/descriptors.h"
 #include "core/analysis/selection_slots.h"
 #include "core/analysis/variable_selection.h"
@@ -46,21 +47,6 @@ struct AnalyseArguments {
   // --action CODE[:ANSWER], in order: the table window's extra buttons with their dialog's answer.
   std::vector<std::pair<int, std::optional<std::string>>> actions;
 };
-
-std::vector<std::string> SplitItems(const std::string& text) {
-  std::vector<std::string> items;
-  std::string item;
-  for (char c : text) {
-    if (c == ',') {
-      items.push_back(TrimBlanks(item, 0));
-      item.clear();
-    } else {
-      item += c;
-    }
-  }
-  items.push_back(TrimBlanks(item, 0));
-  return items;
-}
 
 bool ParseWhole(const std::string& text, int low, int high, int& value) {
   if (text.empty() || text.size() > 4) return false;

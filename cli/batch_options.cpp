@@ -1,5 +1,7 @@
 #include "cli/batch_options.h"
 
+#include "core/stats/text_helpers.h"
+
 namespace veltrix::cli {
 
 ParsedOptions parseBatchOptions(const std::vector<std::string>& argv) {
@@ -47,6 +49,21 @@ ParsedOptions parseBatchOptions(const std::vector<std::string>& argv) {
   o.command = argv[i++];
   o.args.assign(argv.begin() + static_cast<std::ptrdiff_t>(i), argv.end());
   return {o, {}};
+}
+
+std::vector<std::string> SplitItems(const std::string& text) {
+  std::vector<std::string> items;
+  std::string item;
+  for (char c : text) {
+    if (c == ',') {
+      items.push_back(TrimBlanks(item, 0));
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  items.push_back(TrimBlanks(item, 0));
+  return items;
 }
 
 }  // namespace veltrix::cli

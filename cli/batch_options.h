@@ -29,4 +29,7 @@ struct ParsedOptions {
 
 ParsedOptions parseBatchOptions(const std::vector<std::string>& argv);
 
+// The items of a comma list ("ALTER, GEWICHT"), each without the blanks around it.
+std::vector<std::string> SplitItems(const std::string& text);
+
 }  // namespace veltrix::cli

@@ -8,6 +8,7 @@
 
 #include "cli/batch.h"
 #include "cli/batch_commands.h"
+#include "cli/batch_options.h"
 #include "core/analysis/analysis_procedure.h"
 #include "core/analysis/graph_files.h"
 #include "core/base/win1252.h"
@@ -46,21 +47,6 @@ bool Whole(const std::string& text, int low, int high, int& value) {
   if (v < low || v > high) return false;
   value = v;
   return true;
-}
-
-std::vector<std::string> Split(const std::string& text) {
-  std::vector<std::string> items;
-  std::string item;
-  for (char c : text) {
-    if (c == ',') {
-      items.push_back(TrimBlanks(item, 0));
-      item.clear();
-    } else {
-      item += c;
-    }
-  }
-  items.push_back(TrimBlanks(item, 0));
-  return items;
 }
 
 // Takes the graph options out of args, leaving the analysis arguments; usage errors are reported
@@ -115,7 +101,7 @@ bool ParseGraphOptions(BatchUi& ui, std::vector<std::string>& args, GraphArgumen
       const std::string* v = value(i, a);
       if (v == nullptr) return false;
       g.seriesGiven = true;
-      g.series = Split(utf8ToWin1252(*v));
+      g.series = SplitItems(utf8ToWin1252(*v));
     } else if (a == "--save") {
       const std::string* v = value(i, a);
       if (v == nullptr) return false;

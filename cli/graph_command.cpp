@@ -153,6 +153,7 @@ int runGraph(BatchContext& context) {
   GraphArguments g;
   if (!ParseGraphOptions(context.ui, args, g)) return kExitUsage;
   BatchUi& ui = context.ui;
+  const OffscreenGuiSession gui;
   return RunAnalysisInBatch(context, args, [&](TTMnX& tables, AnalysisContext& analysis) -> int {
     TGrafDlg dialog;
     dialog.code = tables.toolOffered(1) ? GraphCodeOf(analysis.code) : "";

@@ -27,6 +27,16 @@ std::string bytesOf(const QByteArray& data) {
 
 }  // namespace
 
+OffscreenGuiSession::OffscreenGuiSession() {
+  if (QGuiApplication::instance() != nullptr) return;
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  m_application = new QGuiApplication(g_argc, g_argv);
+}
+
+OffscreenGuiSession::~OffscreenGuiSession() {
+  delete m_application;
+}
+
 void EnsureGuiApplication() {
   if (QGuiApplication::instance() != nullptr) return;
   // A batch run draws without a display.

@@ -5,6 +5,7 @@
 // by veltrix-batch, which needs no display: without a running application an off-screen one is made.
 #pragma once
 
+#include <QGuiApplication>
 #include <QImage>
 #include <string>
 
@@ -15,6 +16,19 @@ namespace veltrix {
 
 // A QGuiApplication exists afterwards (an off-screen one when there was none).
 void EnsureGuiApplication();
+
+// An off-screen QGuiApplication for as long as this lives, when none exists yet: a batch run makes one
+// around its drawing so that it is shut down (fonts and all) before the program ends.
+class OffscreenGuiSession {
+ public:
+  OffscreenGuiSession();
+  ~OffscreenGuiSession();
+  OffscreenGuiSession(const OffscreenGuiSession&) = delete;
+  OffscreenGuiSession& operator=(const OffscreenGuiSession&) = delete;
+
+ private:
+  QGuiApplication* m_application = nullptr;
+};
 
 // The picture rendered at width x height picture units times factor (bitmap device).
 QImage RenderPicture(const TPic& pic, int width, int height, int factor, bool monochrome);

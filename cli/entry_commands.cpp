@@ -220,13 +220,13 @@ int changeChecks(BatchContext& context) {
                                           "B Datum JJJJMMTT, Z Uhrzeit, T Text)"));
       return kExitUsage;
     }
-    const std::string spec = args.size() > 3 ? args[3] : std::string();
+    const std::string limits = args.size() > 3 ? args[3] : std::string();  // "LOW;HIGH" or "M;W"
     if (variable.isText()) {
-      request.allowed = spec;
+      request.allowed = limits;
     } else {
-      const std::size_t separator = spec.find(';');
-      request.lower = spec.substr(0, separator);
-      if (separator != std::string::npos) request.upper = spec.substr(separator + 1);
+      const std::size_t separator = limits.find(';');
+      request.lower = limits.substr(0, separator);
+      if (separator != std::string::npos) request.upper = limits.substr(separator + 1);
     }
     const MadeEntryCheck made = MakeEntryCheck(variable, request);
     if (!made.check) {

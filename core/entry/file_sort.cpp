@@ -22,6 +22,7 @@
 #include "core/datafile/file_objects.h"
 #include "core/datafile/line_check.h"
 #include "core/datafile/stat_record.h"
+#include "core/datafile/write_fully.h"
 
 namespace veltrix {
 
@@ -276,19 +277,9 @@ class BlockWriter {
       m_failed = true;
       return false;
     }
-    while (length > 0) {
-      const ssize_t done = ::write(m_fd, data, length);
-      if (done < 0 && errno == EINTR) continue;
-      if (done <= 0) {
-        if (done == 0) errno = ENOSPC;
-        m_failed = true;
-        return false;
-      }
-      data += done;
-      length -= static_cast<std::size_t>(done);
-      m_counter.written += done;
-    }
-    return true;
+    if (WriteFully(m_fd, data, length, m_counter.written)) return true;
+    m_failed = true;
+    return false;
   }
 
   WriteCounter& m_counter;

@@ -12,6 +12,7 @@
 
 #include "core/datafile/file_names.h"
 #include "core/datafile/stat_record.h"
+#include "core/datafile/write_fully.h"
 
 namespace veltrix {
 
@@ -84,17 +85,9 @@ bool OutputFile::flush() {
     m_failed = true;
     return false;
   }
-  while (length > 0) {
-    const ssize_t done = ::write(m_fd, data, length);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) {
-      if (done == 0) errno = ENOSPC;
-      m_failed = true;
-      return false;
-    }
-    data += done;
-    length -= static_cast<std::size_t>(done);
-    m_written += done;
+  if (!WriteFully(m_fd, data, length, m_written)) {
+    m_failed = true;
+    return false;
   }
   m_pending.clear();
   return true;
